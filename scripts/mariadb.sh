@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# A private MariaDB server for the tests, the demo and the benchmarks of
+# ORDEM DE PRODUÇÃO. Everything lives in one folder; the system-wide server
+# and its configuration files are never used.
+#
+# Usage:
+#   scripts/mariadb.sh start DIR        start (initialising DIR/data the first time);
+#                                       prints "port=PORT" and writes DIR/port
+#   scripts/mariadb.sh stop DIR         shut down; silent when not running
+#   scripts/mariadb.sh sql DIR [ARGS]   the mariadb client as root over DIR's socket
+#                                       e.g. scripts/mariadb.sh sql DIR -e "select 1"
+#
+# root's password is password1 of the [database] section of
+# config/ordem-producao.ini (env ORDEM_DB_PASSWORD wins), the same password
+# the program tries first, so the program logs in over TCP on 127.0.0.1.
+set -euo pipefail
+
+script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo_root="$(cd "$script_dir/.." && pwd)"
+settings_file="$repo_root/config/ordem-producao.ini"
+
+usage() {
+    echo "usage: $0 start|stop DIR  |  $0 sql DIR [mariadb client arguments...]" >&2
+    exit 2
+}
+
+die() {
+    echo "mariadb.sh: $*" >&2
+    exit 1
+}
+
+# password1 of the [database] section of the settings file.
+settings_password() {
+    [[ -f "$settings_file" ]] || die "settings file $settings_file not found"
+    awk '
+        /^[[:space:]]*\[/ {
+            section = $0
+            gsub(/[[:space:]\[\]]/, "", section)
+            next
+        }
+        section == "database" && /^[[:space:]]*password1[[:space:]]*=/ {
+            value = $0
+            sub(/^[^=]*=[[:space:]]*/, "", value)
+            sub(/[[:space:]\r]*$/, "", value)
+            print value
+            exit
+        }
+    ' "$settings_file"
+}
+
+root_password() {
+    if [[ -n "${ORDEM_DB_PASSWORD:-}" ]]; then
+        printf '%s' "$ORDEM_DB_PASSWORD"
+    else
+        settings_password
+    fi
+}
+
+# SQL string literal of $1: backslashes and single quotes doubled.
+sql_literal() {
+    local value="${1//\\/\\\\}"
+    value="${value//\'/\'\'}"
+    printf "'%s'" "$value"
+}
+
+# Runs a client program over the socket as root. The password goes through
+# the environment variable MYSQL_PWD, never through the command line, so it
+# does not show in the process list.
+with_password() {
+    MYSQL_PWD="$password" "$@"
+}
+
+running_pid() {
+    local pid
+    [[ -f "$pid_file" ]] || return 1
+    pid="$(tr -dc '0-9' <"$pid_file")"
+    [[ -n "$pid" ]] || return 1
+    kill -0 "$pid" 2>/dev/null || return 1
+    printf '%s' "$pid"
+}
+
+port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+pick_free_port() {
+    local tries port
+    for ((tries = 0; tries < 200; tries++)); do
+        port=$((20000 + RANDOM % 40000))
+        if ! port_in_use "$port"; then
+            printf '%s' "$port"
+            return 0
+        fi
+    done
+    die "no free TCP port found on 127.0.0.1"
+}
+
+ping_server() {
+    mariadb-admin --no-defaults --socket="$socket" --user=root --connect-timeout=2 ping >/dev/null 2>&1
+}
+
+show_error_log() {
+    if [[ -f "$dir/error.log" ]]; then
+        echo "---- last lines of $dir/error.log ----" >&2
+        tail -n 25 "$dir/error.log" >&2
+    fi
+}
+
+# Starts mariadbd on $1 and waits until it answers on its socket.
+# Returns 3 when the port was taken by someone else in the meantime.
+launch_server() {
+    local port="$1" log_start=0 waited
+    [[ -f "$dir/error.log" ]] && log_start="$(wc -c <"$dir/error.log")"
+    rm -f "$socket" "$pid_file"
+    setsid nohup mariadbd --no-defaults \
+        --datadir="$dir/data" \
+        --socket="$socket" \
+        --port="$port" \
+        --bind-address=127.0.0.1 \
+        --lower-case-table-names=1 \
+        --pid-file="$pid_file" \
+        --log-error="$dir/error.log" \
+        --user="$(id -un)" \
+        --skip-log-bin \
+        --innodb-buffer-pool-size=64M \
+        --character-set-server=latin1 \
+        --collation-server=latin1_swedish_ci \
+        </dev/null >>"$dir/mariadbd.out" 2>&1 &
+    local launcher=$!
+    for ((waited = 0; waited < 600; waited++)); do
+        if ping_server; then
+            return 0
+        fi
+        if ! kill -0 "$launcher" 2>/dev/null; then
+            if tail -c +"$((log_start + 1))" "$dir/error.log" 2>/dev/null |
+                grep -q -i -e 'address already in use' -e 'Do you already have another server running'; then
+                return 3
+            fi
+            show_error_log
+            die "mariadbd stopped during start-up"
+        fi
+        sleep 0.1
+    done
+    show_error_log
+    kill "$launcher" 2>/dev/null || true
+    die "mariadbd did not answer within 60 s"
+}
+
+initialise() {
+    mkdir -p "$dir"
+    if ! mariadb-install-db --no-defaults \
+        --datadir="$dir/data" \
+        --auth-root-authentication-method=normal \
+        --user="$(id -un)" \
+        >"$dir/install.log" 2>&1; then
+        tail -n 25 "$dir/install.log" >&2
+        rm -rf "$dir/data"
+        die "mariadb-install-db failed; see $dir/install.log"
+    fi
+}
+
+# On a folder that was just initialised root has no password yet: give
+# root@localhost the password and let root log in over TCP with it.
+secure_root() {
+    local literal
+    literal="$(sql_literal "$password")"
+    mariadb --no-defaults --socket="$socket" --user=root <<SQL
+ALTER USER 'root'@'localhost' IDENTIFIED BY $literal;
+CREATE USER IF NOT EXISTS 'root'@'%' IDENTIFIED BY $literal;
+ALTER USER 'root'@'%' IDENTIFIED BY $literal;
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' WITH GRANT OPTION;
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY $literal;
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY $literal;
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+SQL
+    # mariadb-install-db also leaves anonymous accounts and root accounts
+    # without a password for the machine's own names: drop the first, give
+    # the second the password.
+    with_password mariadb --no-defaults --socket="$socket" --user=root --batch --raw --skip-column-names <<SQL |
+SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';')
+  FROM mysql.user WHERE User = '' AND Host <> '';
+SELECT CONCAT('ALTER USER ', QUOTE(User), '@', QUOTE(Host), ' IDENTIFIED BY ', QUOTE($literal), ';')
+  FROM mysql.user WHERE User = 'root' AND Host NOT IN ('localhost', '%', '127.0.0.1');
+SQL
+        with_password mariadb --no-defaults --socket="$socket" --user=root
+    with_password mariadb --no-defaults --socket="$socket" --user=root -e 'FLUSH PRIVILEGES'
+}
+
+# On later starts: root must get in with the password; a folder left without
+# one (a start interrupted before secure_root) is secured now.
+check_root() {
+    if with_password mariadb --no-defaults --socket="$socket" --user=root -e 'SELECT 1' >/dev/null 2>&1; then
+        return 0
+    fi
+    if mariadb --no-defaults --socket="$socket" --user=root -e 'SELECT 1' >/dev/null 2>&1; then
+        secure_root
+        return 0
+    fi
+    die "root cannot log in to the server in $dir with the settings' password"
+}
+
+cmd_start() {
+    local fresh=0 port rc attempt
+    mkdir -p "$dir"
+    if running_pid >/dev/null; then
+        if [[ ! -s "$dir/port" ]]; then
+            with_password mariadb --no-defaults --socket="$socket" --user=root \
+                --batch --skip-column-names -e 'SELECT @@port' >"$dir/port" ||
+                die "a server runs in $dir but does not answer"
+        fi
+        echo "port=$(tr -dc '0-9' <"$dir/port")"
+        return 0
+    fi
+    if [[ ! -d "$dir/data" ]]; then
+        initialise
+        fresh=1
+    fi
+    for ((attempt = 0; attempt < 5; attempt++)); do
+        port="$(pick_free_port)"
+        rc=0
+        launch_server "$port" || rc=$?
+        if ((rc == 0)); then
+            break
+        fi
+        ((rc == 3)) || exit "$rc"
+    done
+    ((rc == 0)) || die "could not find a port that mariadbd could listen on"
+    if ((fresh)); then
+        secure_root
+    else
+        check_root
+    fi
+    printf '%s\n' "$port" >"$dir/port"
+    echo "port=$port"
+}
+
+cmd_stop() {
+    local pid waited
+    pid="$(running_pid)" || {
+        rm -f "$pid_file"
+        return 0
+    }
+    if ! with_password mariadb-admin --no-defaults --socket="$socket" --user=root shutdown >/dev/null 2>&1; then
+        mariadb-admin --no-defaults --socket="$socket" --user=root shutdown >/dev/null 2>&1 ||
+            kill "$pid" 2>/dev/null || true
+    fi
+    for ((waited = 0; waited < 300; waited++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid" 2>/dev/null || true
+        sleep 0.5
+    fi
+    rm -f "$pid_file"
+}
+
+cmd_sql() {
+    running_pid >/dev/null || die "no server is running in $dir (run: $0 start $dir)"
+    MYSQL_PWD="$password" exec mariadb --no-defaults --default-character-set=utf8mb4 \
+        --socket="$socket" --user=root "$@"
+}
+
+(($# >= 2)) || usage
+command="$1"
+dir="$2"
+shift 2
+[[ -n "$dir" ]] || usage
+mkdir -p "$dir"
+dir="$(cd "$dir" && pwd)"
+socket="$dir/mysqld.sock"
+((${#socket} < 100)) || die "folder path too long for a Unix socket: $socket"
+pid_file="$dir/mariadbd.pid"
+password="$(root_password)"
+[[ -n "$password" ]] || die "no password1 in the [database] section of $settings_file"
+
+case "$command" in
+start) cmd_start ;;
+stop) cmd_stop ;;
+sql) cmd_sql "$@" ;;
+*) usage ;;
+esac
