@@ -1,0 +1,337 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Error.h"
+
+#include <mysql.h>
+
+#include <QByteArray>
+
+namespace db {
+
+namespace {
+
+ColumnKind kindOf(const MYSQL_FIELD &field)
+{
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return ColumnKind::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return ColumnKind::Decimal;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return ColumnKind::Float;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return ColumnKind::Date;
+    case MYSQL_TYPE_TIME:
+        return ColumnKind::Time;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return ColumnKind::DateTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        // charsetnr 63 is the binary character set: bytes, not text.
+        return field.charsetnr == 63 ? ColumnKind::Binary : ColumnKind::Text;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+} // namespace
+
+int ResultSet::columnIndex(const QString &name) const
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    dropHandle();
+}
+
+void Connection::setServer(const QString &server)
+{
+    m_server = server;
+}
+
+void Connection::setPort(unsigned port)
+{
+    m_port = port;
+}
+
+void Connection::setUserName(const QString &user)
+{
+    m_user = user;
+}
+
+void Connection::setPassword(const QString &password)
+{
+    if (password != m_password && isOpen())
+        close();
+    m_password = password;
+}
+
+void Connection::setDatabase(const QString &database)
+{
+    m_database = database;
+}
+
+void Connection::setSocket(const QString &socket)
+{
+    m_socket = socket;
+}
+
+void Connection::setTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds)
+{
+    m_connectTimeout = connectSeconds;
+    m_readTimeout = readSeconds;
+    m_writeTimeout = writeSeconds;
+}
+
+void Connection::connectHandle()
+{
+    dropHandle();
+    MYSQL *handle = mysql_init(nullptr);
+    if (!handle)
+        throw Error(ErrorCode::NotConnected, QStringLiteral("Memória insuficiente para a conexão"),
+                    Error::Outcome::NotSent);
+
+    my_bool off = 0;
+    unsigned int noLocalFiles = 0;
+    mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &off);
+    mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &m_connectTimeout);
+    mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &m_readTimeout);
+    mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &m_writeTimeout);
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+
+    const QByteArray host = m_server.toUtf8();
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    const QByteArray database = m_database.toUtf8();
+    const QByteArray socket = m_socket.toUtf8();
+    if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), m_port,
+                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+        const unsigned number = mysql_errno(handle);
+        const QString text = QString::fromUtf8(mysql_error(handle));
+        mysql_close(handle);
+        throw Error(number, text, Error::Outcome::NotSent);
+    }
+    m_mysql = handle;
+    m_inTransaction = false;
+    m_sinceLastUse.start();
+
+    m_opening = true;
+    try {
+        if (m_afterConnect)
+            m_afterConnect();
+    } catch (...) {
+        m_opening = false;
+        dropHandle();
+        throw;
+    }
+    m_opening = false;
+}
+
+void Connection::dropHandle()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    m_inTransaction = false;
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    connectHandle();
+    m_wanted = true;
+}
+
+void Connection::close()
+{
+    m_wanted = false;
+    dropHandle();
+}
+
+void Connection::reconnect()
+{
+    ++m_reconnects;
+    connectHandle();
+}
+
+void Connection::ensureUsable(bool mayReconnect)
+{
+    if (m_opening) {
+        // The after-connect hook runs on the handle being opened.
+        if (!m_mysql)
+            throw Error(ErrorCode::ServerGone, QStringLiteral("A conexão caiu enquanto era aberta"),
+                        Error::Outcome::NotSent);
+        return;
+    }
+    if (!m_wanted)
+        throw Error(ErrorCode::NotConnected, QStringLiteral("A conexão com o banco de dados não está aberta"),
+                    Error::Outcome::NotSent);
+    if (!m_mysql) {
+        // Lost earlier: open again before this statement.
+        if (!mayReconnect)
+            throw Error(ErrorCode::ServerGone, QStringLiteral("A conexão foi perdida durante a transação"),
+                        Error::Outcome::NotSent);
+        reconnect();
+        return;
+    }
+    if (m_inTransaction || m_sinceLastUse.elapsed() < m_pingAfterIdleMs)
+        return;
+    if (mysql_ping(m_mysql) != 0) {
+        dropHandle();
+        reconnect();
+    }
+}
+
+unsigned long Connection::threadId() const
+{
+    return m_mysql ? mysql_thread_id(m_mysql) : 0;
+}
+
+QString Connection::quote(const QString &text)
+{
+    ensureUsable(!m_inTransaction);
+    const QByteArray source = text.toUtf8();
+    QByteArray target(source.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long length
+        = mysql_real_escape_string(m_mysql, target.data(), source.constData(), static_cast<unsigned long>(source.size()));
+    target.truncate(static_cast<qsizetype>(length));
+    return QLatin1Char('\'') + QString::fromUtf8(target) + QLatin1Char('\'');
+}
+
+bool Connection::noBackslashEscapes()
+{
+    ensureUsable(!m_inTransaction);
+    unsigned int status = 0;
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+void Connection::throwCurrentError(const QString &sql)
+{
+    const unsigned number = mysql_errno(m_mysql);
+    const QString text = QString::fromUtf8(mysql_error(m_mysql));
+    if (Error::isConnectionLost(number)) {
+        dropHandle();
+        throw Error(number, text, Error::Outcome::Unknown, sql);
+    }
+    m_sinceLastUse.start();
+    throw Error(number, text, Error::Outcome::Refused, sql);
+}
+
+ResultSet Connection::runOnce(const QString &sql)
+{
+    const QByteArray statement = sql.toUtf8();
+    if (mysql_real_query(m_mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        throwCurrentError(sql);
+
+    ResultSet result;
+    MYSQL_RES *res = mysql_store_result(m_mysql);
+    if (!res) {
+        if (mysql_field_count(m_mysql) != 0)
+            throwCurrentError(sql);
+        result.affectedRows = mysql_affected_rows(m_mysql);
+        result.insertId = mysql_insert_id(m_mysql);
+        m_sinceLastUse.start();
+        return result;
+    }
+
+    const unsigned columns = mysql_num_fields(res);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(res);
+    result.names.reserve(columns);
+    result.kinds.reserve(columns);
+    for (unsigned c = 0; c < columns; ++c) {
+        result.names.push_back(QString::fromUtf8(fields[c].name, static_cast<qsizetype>(fields[c].name_length)));
+        result.kinds.push_back(kindOf(fields[c]));
+    }
+    result.rows.reserve(static_cast<size_t>(mysql_num_rows(res)));
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long *lengths = mysql_fetch_lengths(res);
+        Row values;
+        values.reserve(columns);
+        for (unsigned c = 0; c < columns; ++c) {
+            if (!row[c])
+                values.emplace_back(std::nullopt);
+            else if (result.kinds[c] == ColumnKind::Binary)
+                values.emplace_back(QString::fromLatin1(row[c], static_cast<qsizetype>(lengths[c])));
+            else
+                values.emplace_back(QString::fromUtf8(row[c], static_cast<qsizetype>(lengths[c])));
+        }
+        result.rows.push_back(std::move(values));
+    }
+    mysql_free_result(res);
+    result.affectedRows = result.rows.size();
+    m_sinceLastUse.start();
+    return result;
+}
+
+ResultSet Connection::run(const QString &sql, StatementKind kind)
+{
+    const bool mayRetry = kind == StatementKind::Read && !m_inTransaction && !m_opening;
+    ensureUsable(!m_inTransaction);
+    try {
+        return runOnce(sql);
+    } catch (const Error &error) {
+        if (!error.connectionLost() || !mayRetry)
+            throw;
+    }
+    // A read changes nothing, so it is safe to send it again on a new connection.
+    reconnect();
+    return runOnce(sql);
+}
+
+void Connection::transaction(const std::function<void()> &body)
+{
+    if (m_inTransaction)
+        throw Error(ErrorCode::NotConnected, QStringLiteral("Transação já aberta nesta conexão"),
+                    Error::Outcome::NotSent);
+    // Nothing is written yet, so a broken connection may be retried here.
+    run(QStringLiteral("START TRANSACTION"), StatementKind::Read);
+    m_inTransaction = true;
+    try {
+        body();
+    } catch (...) {
+        if (m_mysql)
+            mysql_real_query(m_mysql, "ROLLBACK", 8);
+        m_inTransaction = false;
+        throw;
+    }
+    try {
+        runOnce(QStringLiteral("COMMIT"));
+    } catch (const Error &error) {
+        m_inTransaction = false;
+        if (error.connectionLost())
+            throw Error(ErrorCode::CommitUnknown, error.text(), Error::Outcome::Unknown, QStringLiteral("COMMIT"));
+        if (m_mysql)
+            mysql_real_query(m_mysql, "ROLLBACK", 8);
+        throw;
+    }
+    m_inTransaction = false;
+}
+
+} // namespace db

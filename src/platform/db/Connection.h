@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/db/ResultSet.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+struct st_mysql;
+
+namespace db {
+
+// The program's connection to the suite's MariaDB/MySQL server, on the
+// Connector/C API.
+//
+// A workstation keeps it open all day, so it looks after itself: before a
+// statement on a connection that has been idle it pings the server and
+// reconnects when the server closed it (idle timeout, restart, KILL); a read
+// that finds the connection broken is sent once more after reconnecting; a
+// write whose outcome is unknown is never sent again, it is reported.
+// Client-side automatic reconnect stays off because it may re-send commands.
+class Connection
+{
+public:
+    enum class StatementKind { Read, Write };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setServer(const QString &server);
+    QString server() const { return m_server; }
+    void setPort(unsigned port);
+    unsigned port() const { return m_port; }
+    void setUserName(const QString &user);
+    QString userName() const { return m_user; }
+    // Changing the password closes an open connection.
+    void setPassword(const QString &password);
+    void setDatabase(const QString &database);
+    QString database() const { return m_database; }
+    // Unix socket used when the server is "localhost"; empty = the client's default.
+    void setSocket(const QString &socket);
+    void setTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds);
+    // A statement after this much idle time is preceded by a ping.
+    void setPingAfterIdleMs(int milliseconds) { m_pingAfterIdleMs = milliseconds; }
+
+    // Runs after every successful opening, inside it: a hook that throws
+    // makes the opening fail and leaves the connection closed.
+    void setAfterConnect(std::function<void()> hook) { m_afterConnect = std::move(hook); }
+
+    // Throws Error when the server cannot be reached or refuses the login.
+    void open();
+    void close();
+    bool isOpen() const { return m_mysql != nullptr; }
+
+    // A complete SQL string literal for this connection: the text escaped
+    // by the server's own rules for its character set and SQL mode.
+    QString quote(const QString &text);
+    // The session runs with NO_BACKSLASH_ESCAPES (a backslash is then an
+    // ordinary character in literals and in LIKE patterns).
+    bool noBackslashEscapes();
+
+    // Sends one statement and buffers its whole answer.
+    ResultSet run(const QString &sql, StatementKind kind);
+
+    // Runs body between START TRANSACTION and COMMIT; any exception rolls
+    // back and is passed on. Inside, a lost connection is never retried.
+    void transaction(const std::function<void()> &body);
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The server's id of this session (for KILL in tests and support).
+    unsigned long threadId() const;
+    // How many times the connection was opened again after a loss.
+    int reconnectCount() const { return m_reconnects; }
+
+private:
+    void connectHandle();
+    void dropHandle();
+    void ensureUsable(bool mayReconnect);
+    void reconnect();
+    ResultSet runOnce(const QString &sql);
+    [[noreturn]] void throwCurrentError(const QString &sql);
+
+    st_mysql *m_mysql = nullptr;
+    QString m_server;
+    unsigned m_port = 3306;
+    QString m_user;
+    QString m_password;
+    QString m_database;
+    QString m_socket;
+    unsigned m_connectTimeout = 10;
+    unsigned m_readTimeout = 60;
+    unsigned m_writeTimeout = 60;
+    int m_pingAfterIdleMs = 1000;
+    std::function<void()> m_afterConnect;
+
+    bool m_wanted = false;      // opened by the program and not closed by it
+    bool m_opening = false;     // inside open(), running the after-connect hook
+    bool m_inTransaction = false;
+    int m_reconnects = 0;
+    QElapsedTimer m_sinceLastUse;
+};
+
+} // namespace db

@@ -1,0 +1,133 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+
+namespace db {
+
+Query::Query(Connection &connection, QObject *parent, const QString &name)
+    : QObject(parent)
+    , m_connection(connection)
+{
+    setObjectName(name);
+}
+
+void Query::clear()
+{
+    m_lines.clear();
+}
+
+void Query::add(const QString &line)
+{
+    m_lines.append(line);
+}
+
+void Query::setSql(const QString &text)
+{
+    m_lines = QStringList{text};
+}
+
+QString Query::sql() const
+{
+    return m_lines.join(QLatin1Char('\n'));
+}
+
+void Query::open()
+{
+    close();
+    m_result = m_connection.run(sql(), Connection::StatementKind::Read);
+    m_open = true;
+    m_row = 0;
+    Q_EMIT opened();
+}
+
+void Query::execSql()
+{
+    close();
+    m_result = m_connection.run(sql(), Connection::StatementKind::Write);
+}
+
+void Query::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_result = ResultSet{};
+    m_row = 0;
+    Q_EMIT closed();
+}
+
+void Query::refresh()
+{
+    const int row = m_row;
+    open();
+    setRecNo(row);
+}
+
+void Query::first()
+{
+    m_row = 0;
+}
+
+void Query::next()
+{
+    if (m_row < recordCount())
+        ++m_row;
+}
+
+void Query::prior()
+{
+    if (m_row > 0)
+        --m_row;
+}
+
+void Query::last()
+{
+    m_row = recordCount() > 0 ? recordCount() - 1 : 0;
+}
+
+void Query::setRecNo(int row)
+{
+    m_row = std::clamp(row, 0, recordCount() > 0 ? recordCount() - 1 : 0);
+}
+
+bool Query::locate(const QString &fieldName, const QString &value)
+{
+    const int column = m_result.columnIndex(fieldName);
+    if (column < 0)
+        return false;
+    for (int row = 0; row < recordCount(); ++row) {
+        if (m_result.rows[static_cast<size_t>(row)][static_cast<size_t>(column)].value_or(QString()) == value) {
+            m_row = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList Query::fieldNames() const
+{
+    return QStringList(m_result.names.begin(), m_result.names.end());
+}
+
+Field Query::fieldByName(const QString &name) const
+{
+    const int column = m_result.columnIndex(name);
+    if (column < 0)
+        throw Error(ErrorCode::NoSuchField, QStringLiteral("Campo '%1' não encontrado").arg(name),
+                    Error::Outcome::NotSent, sql());
+    if (m_row >= recordCount()) {
+        // Reading a column of an empty answer gives an empty value, not a crash.
+        return Field(m_result.names[static_cast<size_t>(column)], m_result.kinds[static_cast<size_t>(column)],
+                     std::nullopt);
+    }
+    return field(m_row, column);
+}
+
+Field Query::field(int row, int column) const
+{
+    const auto c = static_cast<size_t>(column);
+    return Field(m_result.names[c], m_result.kinds[c], m_result.rows[static_cast<size_t>(row)][c]);
+}
+
+} // namespace db

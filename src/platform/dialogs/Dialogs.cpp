@@ -1,0 +1,178 @@
+#include "platform/dialogs/Dialogs.h"
+
+#include "platform/db/Error.h"
+#include "platform/workstation/Settings.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace dialogs {
+
+namespace {
+
+TestSeam *g_seam = nullptr;
+
+Answer unansweredDefault(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons toQt(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+Answer fromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
+    }
+}
+
+QString displayText(const QString &text)
+{
+    // The suite's texts break lines with a lone carriage return.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const db::Error *>(&error))
+        return dbError->userMessage();
+    if (const auto *missing = dynamic_cast<const workstation::MissingSetting *>(&error))
+        return missing->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QString applicationTitle()
+{
+    return QStringLiteral("ORDEM DE PRODUÇÃO");
+}
+
+Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon, Buttons buttons)
+{
+    if (g_seam) {
+        g_seam->shown.append(Message{text, caption, icon, buttons});
+        if (g_seam->answers.isEmpty())
+            return unansweredDefault(buttons);
+        return g_seam->answers.takeFirst();
+    }
+    QMessageBox box(toQt(icon), caption, displayText(text), toQt(buttons), parent);
+    // Enter answers the focused button; Esc the negative one, as on the suite's other screens.
+    if (buttons == Buttons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    return fromQt(box.exec());
+}
+
+bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value)
+{
+    if (g_seam) {
+        g_seam->prompts.append(prompt);
+        if (g_seam->inputs.isEmpty())
+            return false;
+        const std::optional<QString> typed = g_seam->inputs.takeFirst();
+        if (!typed)
+            return false;
+        value = *typed;
+        return true;
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+int showModal(QDialog *dialog)
+{
+    if (g_seam && g_seam->onModal)
+        return g_seam->onModal(dialog);
+    return dialog->exec();
+}
+
+void reportError(QWidget *parent, const std::exception &error)
+{
+    reportError(parent, errorText(error));
+}
+
+void reportError(QWidget *parent, const QString &text)
+{
+    message(parent, text, applicationTitle(), Icon::Error);
+}
+
+TestSeam::TestSeam()
+{
+    g_seam = this;
+}
+
+TestSeam::~TestSeam()
+{
+    if (g_seam == this)
+        g_seam = nullptr;
+}
+
+QStringList TestSeam::texts() const
+{
+    QStringList result;
+    for (const Message &shownMessage : shown)
+        result.append(shownMessage.text);
+    return result;
+}
+
+TestSeam *TestSeam::active()
+{
+    return g_seam;
+}
+
+} // namespace dialogs

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+// Every message box, input query and modal showing of the program goes
+// through here, so that one test seam can answer and record them.
+namespace dialogs {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message
+{
+    QString text;    // as the program wrote it (carriage returns included)
+    QString caption;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+// The program's title, the caption of the default error report.
+QString applicationTitle();
+
+// A message box; a carriage return in the text starts a new line.
+Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+               Buttons buttons = Buttons::Ok);
+
+// A one-line input dialog; false when cancelled, value keeps what was typed.
+bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value);
+
+// Shows a dialog modally and returns its result.
+int showModal(QDialog *dialog);
+
+// The default error report for an error no handler caught.
+void reportError(QWidget *parent, const std::exception &error);
+void reportError(QWidget *parent, const QString &text);
+
+// Runs one handler; an error that escapes it ends the handler and is shown
+// by the default error report. Every entry point from the toolkit into a
+// screen's handlers goes through this.
+template<typename Handler>
+void guard(QWidget *parent, Handler &&handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        reportError(parent, error);
+    } catch (...) {
+        reportError(parent, QStringLiteral("Erro desconhecido"));
+    }
+}
+
+// Installed by a test for its lifetime: answers each dialog from its queues
+// and records what was shown, without opening any window.
+class TestSeam
+{
+public:
+    TestSeam();
+    ~TestSeam();
+    TestSeam(const TestSeam &) = delete;
+    TestSeam &operator=(const TestSeam &) = delete;
+
+    // Every message shown, default error reports included (icon Error,
+    // caption applicationTitle()).
+    QList<Message> shown;
+    // Answers given to message boxes in order; when empty, Ok for an OK box
+    // and the negative answer (No, Cancel) for the others.
+    QList<Answer> answers;
+    // Texts typed into input queries in order; nullopt = cancelled.
+    // When empty the query is cancelled.
+    QList<std::optional<QString>> inputs;
+    QList<QString> prompts;
+    // Runs instead of a modal loop when set; its result is the dialog's.
+    std::function<int(QDialog *)> onModal;
+
+    // The texts shown, in order (handy in assertions).
+    QStringList texts() const;
+
+    static TestSeam *active();
+};
+
+} // namespace dialogs

@@ -1,0 +1,152 @@
+#include "platform/workstation/Settings.h"
+
+#include "platform/workstation/Workstation.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace workstation {
+
+MissingSetting::MissingSetting(const QString &key, const QString &file)
+    : std::runtime_error(key.toStdString())
+    , m_message(QStringLiteral("A configuração \"%1\" não foi encontrada no arquivo de configurações %2.\n"
+                               "Informe-a nesse arquivo e abra o programa novamente.")
+                    .arg(key, file))
+{
+}
+
+Settings::Settings(const QString &filePath)
+    : m_filePath(filePath)
+{
+    if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+        return;
+    QSettings file(filePath, QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys) {
+        // An unquoted comma makes QSettings split a value into a list.
+        const QVariant value = file.value(key);
+        m_values.insert(key.toLower(), value.typeId() == QMetaType::QStringList
+                                           ? value.toStringList().join(QLatin1Char(','))
+                                           : value.toString());
+    }
+}
+
+Settings Settings::besideProgram()
+{
+    return Settings(programDir() + QLatin1Char('/') + QLatin1String(FileName));
+}
+
+Settings Settings::current()
+{
+    const QString beside = programDir() + QLatin1Char('/') + QLatin1String(FileName);
+    if (QFileInfo::exists(beside))
+        return Settings(beside);
+    const QString inRoot = localPath(QStringLiteral("C:\\bkp\\")) + QLatin1String(FileName);
+    if (QFileInfo::exists(inRoot))
+        return Settings(inRoot);
+    // Neither exists: name the file beside the program in any message.
+    return Settings(beside);
+}
+
+QString Settings::value(const QString &key, const QString &fallback) const
+{
+    return m_values.value(key.toLower(), fallback);
+}
+
+QString Settings::required(const QString &key) const
+{
+    const QString text = value(key);
+    if (text.isEmpty())
+        throw MissingSetting(key, m_filePath);
+    return text;
+}
+
+unsigned Settings::number(const QString &key, unsigned fallback) const
+{
+    bool ok = false;
+    const unsigned result = value(key).trimmed().toUInt(&ok);
+    return ok ? result : fallback;
+}
+
+QString Settings::databaseUser() const
+{
+    return value(QStringLiteral("database/user"), QStringLiteral("root"));
+}
+
+QString Settings::databasePassword1() const
+{
+    return required(QStringLiteral("database/password1"));
+}
+
+QString Settings::databasePassword2() const
+{
+    return required(QStringLiteral("database/password2"));
+}
+
+unsigned Settings::databasePort() const
+{
+    return number(QStringLiteral("database/port"), 3306);
+}
+
+QString Settings::databaseSocket() const
+{
+    return value(QStringLiteral("database/socket"));
+}
+
+unsigned Settings::connectTimeoutSeconds() const
+{
+    return number(QStringLiteral("database/connectTimeout"), 10);
+}
+
+unsigned Settings::readTimeoutSeconds() const
+{
+    return number(QStringLiteral("database/readTimeout"), 60);
+}
+
+unsigned Settings::writeTimeoutSeconds() const
+{
+    return number(QStringLiteral("database/writeTimeout"), 60);
+}
+
+QString Settings::loginCipherKey() const
+{
+    return required(QStringLiteral("login/aesKey"));
+}
+
+QString Settings::makerWebAddress() const
+{
+    return value(QStringLiteral("maker/webAddress"), QStringLiteral("http://www.orvane.com.br"));
+}
+
+QString Settings::makerTelephone() const
+{
+    return value(QStringLiteral("maker/telephone"), QStringLiteral("(11) 4000-0000"));
+}
+
+QString Settings::assistanceDownloadUrl() const
+{
+    return value(QStringLiteral("assistance/downloadUrl"), QStringLiteral("http://www.orvane.com.br/sistema/AA_v3.exe"));
+}
+
+QString Settings::assistanceSha256() const
+{
+    return value(QStringLiteral("assistance/sha256")).trimmed().toLower();
+}
+
+QString Settings::workstationRoot() const
+{
+    return value(QStringLiteral("workstation/root"));
+}
+
+QString Settings::calculatorCommand() const
+{
+#ifdef Q_OS_WIN
+    const QString fallback = QStringLiteral("calc.exe");
+#else
+    const QString fallback = QStringLiteral("gnome-calculator");
+#endif
+    const QString configured = value(QStringLiteral("workstation/calculator"));
+    return configured.isEmpty() ? fallback : configured;
+}
+
+} // namespace workstation

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <stdexcept>
+
+namespace workstation {
+
+// A required setting that the settings file lacks.
+class MissingSetting : public std::runtime_error
+{
+public:
+    MissingSetting(const QString &key, const QString &file);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The workstation's settings file, "ordem-producao.ini": beside the program,
+// otherwise in the "bkp" folder of the workstation root. It holds the values
+// that belong to an installation rather than to the code: the suite's
+// database account and passwords, the login's cipher key, the maker's
+// contacts, the remote-assistance download and its checksum.
+class Settings
+{
+public:
+    static constexpr const char *FileName = "ordem-producao.ini";
+
+    // Reads the file; a path that does not exist gives the defaults only.
+    explicit Settings(const QString &filePath = {});
+
+    // The settings in force (beside the program, then under the root's bkp).
+    static Settings current();
+    // Only the file beside the program (used to find the workstation root).
+    static Settings besideProgram();
+
+    const QString &filePath() const { return m_filePath; }
+
+    QString databaseUser() const;
+    QString databasePassword1() const; // required
+    QString databasePassword2() const; // required
+    unsigned databasePort() const;
+    QString databaseSocket() const;
+    unsigned connectTimeoutSeconds() const;
+    unsigned readTimeoutSeconds() const;
+    unsigned writeTimeoutSeconds() const;
+    QString loginCipherKey() const; // required
+    QString makerWebAddress() const;
+    QString makerTelephone() const;
+    QString assistanceDownloadUrl() const;
+    QString assistanceSha256() const;
+    QString workstationRoot() const;
+    QString calculatorCommand() const;
+
+    // Any value by "section/key"; empty when absent.
+    QString value(const QString &key, const QString &fallback = {}) const;
+
+private:
+    QString required(const QString &key) const;
+    unsigned number(const QString &key, unsigned fallback) const;
+
+    QString m_filePath;
+    QHash<QString, QString> m_values;
+};
+
+} // namespace workstation

@@ -1,0 +1,253 @@
+#include "support/TestDatabase.h"
+#include "support/TestWorkstation.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "shell/UOrdemProducao.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+
+// The program's start: where it finds its configuration, how it connects,
+// and what it adds to the suite's schema.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+
+    struct Start
+    {
+        bool ok;
+        QString server;
+        QString database;
+        bool open;
+        QStringList messages;
+        QList<dialogs::Message> shown;
+    };
+
+    Start start()
+    {
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao window;
+        const bool ok = window.FormCreate();
+        return Start{ok, window.UniConnection1.server(), window.UniConnection1.database(),
+                     window.UniConnection1.isOpen(), seam.texts(), seam.shown};
+    }
+
+    QStringList schemaOfTheAddedColumns()
+    {
+        return m_db->rows(QStringLiteral(
+            "select table_name, column_name, column_type, column_default from information_schema.columns "
+            "where table_schema = database() and column_name in ('versaoExterna','TipoFornec','codfornec','Externo') "
+            "order by table_name, column_name"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("startup"));
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+    }
+
+    void configurationFilesAreFoundEachOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("sysBeside");
+        QTest::addColumn<bool>("sysInBkp");
+        QTest::addColumn<bool>("bancoBeside");
+        QTest::addColumn<bool>("bancoInBkp");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        // Beside the program: 127.0.0.1 and the test database; in bkp:
+        // localhost and "outro". Without any banco.txt: "beleza".
+        QTest::newRow("both beside") << true << true << true << true << "127.0.0.1" << "test";
+        QTest::newRow("both in bkp") << false << true << false << true << "localhost" << "outro";
+        QTest::newRow("sys beside, banco in bkp") << true << true << false << true << "127.0.0.1" << "outro";
+        QTest::newRow("sys in bkp, banco beside") << false << true << true << false << "localhost" << "test";
+        QTest::newRow("no banco") << true << false << false << false << "127.0.0.1" << "beleza";
+    }
+
+    void configurationFilesAreFoundEachOnItsOwn()
+    {
+        QFETCH(bool, sysBeside);
+        QFETCH(bool, sysInBkp);
+        QFETCH(bool, bancoBeside);
+        QFETCH(bool, bancoInBkp);
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/socket"), QStringLiteral("/nonexistent/mysqld.sock")}});
+        if (sysBeside)
+            station.writeBesideProgram(QStringLiteral("sys.txt"), "127.0.0.1\r\n");
+        if (sysInBkp)
+            station.writeInBkp(QStringLiteral("sys.txt"), "localhost\r\n");
+        if (bancoBeside)
+            station.writeBesideProgram(QStringLiteral("banco.txt"), m_db->name().toUtf8());
+        if (bancoInBkp)
+            station.writeInBkp(QStringLiteral("banco.txt"), "outro\n");
+
+        const Start result = start();
+        QCOMPARE(result.server, server);
+        QCOMPARE(result.database, database == QStringLiteral("test") ? m_db->name() : database);
+        // Only the test database beside the program can be reached.
+        const bool reachable = server == QStringLiteral("127.0.0.1") && database == QStringLiteral("test");
+        QCOMPARE(result.ok, reachable);
+        QCOMPARE(result.open, reachable);
+        QCOMPARE(result.messages,
+                 reachable ? QStringList() : QStringList{QStringLiteral("Não foi possível conectar ao banco de dados.")});
+    }
+
+    void onlyTheFirstLineCountsAndOnlyTheDatabaseIsTrimmed()
+    {
+        TestWorkstation station;
+        station.writeSettings();
+        station.writeBesideProgram(QStringLiteral("sys.txt"), "127.0.0.1\nlocalhost\n");
+        station.writeBesideProgram(QStringLiteral("banco.txt"), "  " + m_db->name().toUtf8() + " \t\r\noutro\r\n");
+        Start result = start();
+        QVERIFY(result.ok);
+        QCOMPARE(result.database, m_db->name());
+
+        station.writeBesideProgram(QStringLiteral("sys.txt"), "127.0.0.1 \n");
+        result = start();
+        QCOMPARE(result.server, QStringLiteral("127.0.0.1 "));
+    }
+
+    void withoutSysTxtNothingIsTried()
+    {
+        TestWorkstation station;
+        station.writeSettings();
+        station.writeBesideProgram(QStringLiteral("banco.txt"), m_db->name().toUtf8());
+        const Start result = start();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.open);
+        QCOMPARE(result.shown.size(), 1);
+        QCOMPARE(result.shown[0].text, QStringLiteral("Não existe o arquivo de configuração do sistema"));
+        QCOMPARE(result.shown[0].caption, QStringLiteral("Atenção"));
+        QCOMPARE(result.shown[0].icon, dialogs::Icon::Error);
+    }
+
+    void connectionFailuresEndTheStart_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no server on the port") << QStringLiteral("port");
+        QTest::newRow("both passwords refused") << QStringLiteral("passwords");
+        QTest::newRow("unknown database") << QStringLiteral("database");
+        QTest::newRow("database without cadparametos") << QStringLiteral("cadparametos");
+    }
+
+    void connectionFailuresEndTheStart()
+    {
+        QFETCH(QString, why);
+        TestWorkstation station;
+        TestDatabase empty(QStringLiteral("semparam"), false);
+        QMap<QString, QString> settings;
+        QString database = m_db->name();
+        if (why == QStringLiteral("port"))
+            settings.insert(QStringLiteral("database/port"), QStringLiteral("1"));
+        if (why == QStringLiteral("passwords")) {
+            settings.insert(QStringLiteral("database/password1"), QStringLiteral("errada1"));
+            settings.insert(QStringLiteral("database/password2"), QStringLiteral("errada2"));
+        }
+        if (why == QStringLiteral("database"))
+            database = QStringLiteral("nao_existe_este_banco");
+        if (why == QStringLiteral("cadparametos"))
+            database = empty.name();
+        station.writeSettings(settings);
+        station.pointAt(database);
+
+        const Start result = start();
+        QVERIFY(!result.ok);
+        QVERIFY(!result.open);
+        QCOMPARE(result.shown.size(), 1);
+        QCOMPARE(result.shown[0].text, QStringLiteral("Não foi possível conectar ao banco de dados."));
+        QCOMPARE(result.shown[0].icon, dialogs::Icon::Warning);
+        if (why == QStringLiteral("cadparametos")) {
+            // The failed opening stopped before the other additions.
+            QCOMPARE(empty.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = database()")),
+                     QStringLiteral("0"));
+        }
+    }
+
+    void aServerThatTakesOnlyTheSecondPasswordConnectsSilently()
+    {
+        m_db->exec(QStringLiteral("CREATE OR REPLACE USER 'segunda'@'%' IDENTIFIED BY 'outra-senha'"));
+        m_db->exec(QStringLiteral("GRANT ALL ON ") + m_db->name() + QStringLiteral(".* TO 'segunda'@'%'"));
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/user"), QStringLiteral("segunda")},
+                               {QStringLiteral("database/password1"), QStringLiteral("nao-e-esta")},
+                               {QStringLiteral("database/password2"), QStringLiteral("outra-senha")}});
+        station.pointAt(m_db->name());
+        const Start result = start();
+        m_db->exec(QStringLiteral("DROP USER 'segunda'@'%'"));
+        QVERIFY(result.ok);
+        QVERIFY(result.open);
+        QVERIFY(result.messages.isEmpty());
+    }
+
+    void aMissingPasswordSettingIsNamed()
+    {
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/password2"), QString()}});
+        station.pointAt(m_db->name());
+        const Start result = start();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.messages.size(), 1);
+        QVERIFY(result.messages[0].contains(QStringLiteral("database/password2")));
+        QVERIFY(result.messages[0].contains(station.programDir() + QStringLiteral("/ordem-producao.ini")));
+    }
+
+    void schemaAdditionsAreMadeOnceAndKeepTheData()
+    {
+        m_db->exec(QStringLiteral("insert into cadfornec (fornecedor) values ('FORNECEDOR ANTIGO')"));
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, 'CORTE')"));
+        m_db->exec(QStringLiteral("insert into situacao (coditem, status) values (10, 'ENCAMINHADO')"));
+        TestWorkstation station;
+        station.writeSettings();
+        station.pointAt(m_db->name());
+
+        QVERIFY(start().ok);
+        const QStringList afterFirst = schemaOfTheAddedColumns();
+        QCOMPARE(afterFirst.size(), 4);
+        QVERIFY(afterFirst.contains(QStringLiteral("cadfornec|TipoFornec|char(1)|'M'")));
+        QVERIFY(afterFirst.contains(QStringLiteral("cadparametos|versaoExterna|char(1)|'N'")));
+        QVERIFY(afterFirst.contains(QStringLiteral("cadreparticao|Externo|char(1)|'N'")));
+        QVERIFY(afterFirst.contains(QStringLiteral("situacao|codfornec|int(11)|0")));
+        QCOMPARE(m_db->scalar(QStringLiteral("select TipoFornec from cadfornec")), QStringLiteral("M"));
+        QCOMPARE(m_db->scalar(QStringLiteral("select Externo from cadreparticao")), QStringLiteral("N"));
+        QCOMPARE(m_db->scalar(QStringLiteral("select codfornec from situacao")), QStringLiteral("0"));
+
+        m_db->exec(QStringLiteral("update cadfornec set TipoFornec = 'O'"));
+        const Start second = start();
+        QVERIFY(second.ok);
+        QVERIFY(second.messages.isEmpty());
+        QCOMPARE(schemaOfTheAddedColumns(), afterFirst);
+        QCOMPARE(m_db->scalar(QStringLiteral("select TipoFornec from cadfornec")), QStringLiteral("O"));
+    }
+
+    void captionTellsWhenTheProgramWasBuilt()
+    {
+        TestWorkstation station;
+        const QDateTime built(QDate(2012, 3, 14), QTime(9, 41, 7));
+        QFile program(station.programDir() + QStringLiteral("/ordem-producao"));
+        QVERIFY(program.open(QIODevice::ReadWrite));
+        QVERIFY(program.setFileTime(built, QFileDevice::FileModificationTime));
+        program.close();
+
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao window;
+        window.FormCreate(); // no sys.txt: the caption is made before that check
+        QCOMPARE(window.windowTitle(), QStringLiteral("ORDEM DE PRODUÇÃO - ATUALIZADO EM ")
+                                           + QLocale::system().toString(built.date(), QLocale::ShortFormat)
+                                           + QStringLiteral(" - 09:41:07"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+// A database of its own for a test, made from the suite's schema on the
+// private server that the test script started, and dropped afterwards.
+//
+// The server is found through ORDEM_TEST_DB_PORT (and ORDEM_TEST_DB_DIR for
+// the tests that restart it); the root password is the settings file's first.
+class TestDatabase
+{
+public:
+    // withSchema = false gives an empty database.
+    explicit TestDatabase(const QString &tag, bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return m_name; }
+    // An administrative connection to this database (not the program's).
+    db::Connection &admin() { return m_admin; }
+
+    void exec(const QString &sql);
+    // The first column of the first row; empty for NULL or no row.
+    QString scalar(const QString &sql);
+    // Every row's columns joined by '|', rows in the order the server gave them.
+    QStringList rows(const QString &sql);
+    // Runs every statement of an SQL file (statements end with ';' at a line's end).
+    void load(const QString &path);
+
+    static unsigned port();
+    static QString rootPassword();
+    static QString serverDir();
+    // Points a connection at the private server as root.
+    static void configure(db::Connection &connection, const QString &database);
+    // Restarts the private server on the same port (scripts/mariadb.sh).
+    static void restartServer();
+    static QString schemaFile();
+
+private:
+    QString m_name;
+    db::Connection m_admin;
+};
