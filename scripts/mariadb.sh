@@ -215,8 +215,15 @@ cmd_start() {
         initialise
         fresh=1
     fi
+    # A restart keeps the port it had, so that clients can reconnect to it.
+    local previous=""
+    [[ -s "$dir/port" ]] && previous="$(tr -dc '0-9' <"$dir/port")"
     for ((attempt = 0; attempt < 5; attempt++)); do
-        port="$(pick_free_port)"
+        if ((attempt == 0)) && [[ -n "$previous" ]] && ! port_in_use "$previous"; then
+            port="$previous"
+        else
+            port="$(pick_free_port)"
+        fi
         rc=0
         launch_server "$port" || rc=$?
         if ((rc == 0)); then

@@ -42,7 +42,8 @@ private:
     {
         return m_db->rows(QStringLiteral(
             "select table_name, column_name, column_type, column_default from information_schema.columns "
-            "where table_schema = database() and column_name in ('versaoExterna','TipoFornec','codfornec','Externo') "
+            "where table_schema = database() and (table_name, column_name) in (('cadparametos', 'versaoExterna'), "
+            "('cadfornec', 'TipoFornec'), ('situacao', 'codfornec'), ('cadreparticao', 'Externo')) "
             "order by table_name, column_name"));
     }
 

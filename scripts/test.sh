@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the program and runs every test against a private MariaDB server:
+# once in a normal build (warnings are errors), once under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Exits non-zero when anything failed.
+#
+#   scripts/test.sh                  both builds
+#   scripts/test.sh --quick          the normal build only
+#   scripts/test.sh -- -R startup    extra arguments go to ctest
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo"
+
+quick=0
+ctest_args=()
+while (($#)); do
+    case "$1" in
+    --quick) quick=1 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "usage: scripts/test.sh [--quick] [-- ctest arguments]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+bash scripts/install-deps.sh
+
+jobs="$(nproc)"
+configure_and_build() {
+    local dir="$1"; shift
+    echo "== building $dir"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORDEM_WERROR=ON -DORDEM_BUILD_BENCH=ON "$@" >"$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j "$jobs"
+}
+
+server_dir="$repo/build-test/test-db"
+mkdir -p "$repo/build-test"
+stop_server() { bash scripts/mariadb.sh stop "$server_dir" || true; }
+trap stop_server EXIT
+
+configure_and_build build-test
+port="$(bash scripts/mariadb.sh start "$server_dir" | sed -n 's/^port=//p')"
+[[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
+
+export ORDEM_TEST_DB_PORT="$port" ORDEM_TEST_DB_DIR="$server_dir" QT_QPA_PLATFORM=offscreen
+
+status=0
+echo "== tests (build-test)"
+ctest --test-dir build-test --output-on-failure "${ctest_args[@]}" || status=1
+
+if ((quick == 0)); then
+    configure_and_build build-asan -DORDEM_SANITIZE=ON
+    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
+    # Leak detection stays off: Qt keeps process-lifetime allocations on purpose.
+    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        ctest --test-dir build-asan --output-on-failure "${ctest_args[@]}" || status=1
+fi
+
+if ((status == 0)); then echo "== all tests passed"; else echo "== SOME TESTS FAILED" >&2; fi
+exit "$status"
