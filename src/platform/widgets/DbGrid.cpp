@@ -43,9 +43,11 @@ void DbGrid::setSource(db::DataSet *dataSet)
 void DbGrid::useModel(QueryTableModel *model)
 {
     QueryTableModel *previous = m_model;
+    QItemSelectionModel *previousSelection = selectionModel();
     m_model = model;
     m_widths.clear();
     setModel(model);
+    delete previousSelection;
     delete previous;
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();

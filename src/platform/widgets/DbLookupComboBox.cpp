@@ -33,14 +33,15 @@ void DbLookupComboBox::setListSource(db::Query *list, const QString &keyField, c
 
 void DbLookupComboBox::useModel(QueryTableModel *model, const QString &keyField, const QString &listField)
 {
-    QueryTableModel *previous = m_model;
+    // QComboBox deletes a replaced model it owns itself; the guard sees that.
+    const QPointer<QueryTableModel> previous = m_model;
     m_keyField = keyField;
     model->addColumn(listField, listField);
     model->addColumn(keyField, keyField);
     m_model = model;
     setModel(model);
     setModelColumn(0);
-    delete previous;
+    delete previous.data();
     // Connected after the combo box's own handling, so the entry shown is ours.
     connect(model, &QAbstractItemModel::modelReset, this, &DbLookupComboBox::showField);
     connect(model, &QueryTableModel::currentRowChanged, this, [this] {

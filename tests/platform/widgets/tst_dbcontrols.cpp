@@ -291,6 +291,8 @@ private Q_SLOTS:
         db::DataSet *tblPreco = dataSet(&screen.window, QStringLiteral("select * from cadprod order by codprod"),
                                         QStringLiteral("cadprod"), QStringLiteral("codprod"));
         auto *secao = screen.add(new widgets::DbLookupComboBox);
+        // Pointed at a list twice: the first list model goes, once.
+        secao->setListSource(tblPreco, QStringLiteral("codprod"), QStringLiteral("descricao"));
         secao->setListSource(qrySecao, QStringLiteral("codsecao"), QStringLiteral("secao"));
         secao->bind(tblPreco, QStringLiteral("codsecao"));
         auto *materia = screen.add(new widgets::DbLookupComboBox);

@@ -84,6 +84,7 @@ private Q_SLOTS:
         auto *qryLista = new db::Query(*m_connection, &window);
         auto *grid = new widgets::DbGrid(&window);
         layout->addWidget(grid);
+        grid->setSource(new db::Query(*m_connection, &window));
         grid->setSource(qryLista);
         grid->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"));
         grid->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 263);
