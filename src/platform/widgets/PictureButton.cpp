@@ -44,7 +44,7 @@ void PictureButton::leaveEvent(QEvent *event)
 void PictureButton::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        animateClick();
+        click();
         return;
     }
     QToolButton::keyPressEvent(event);

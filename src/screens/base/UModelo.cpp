@@ -89,7 +89,7 @@ db::Connection &conexaoPrincipal()
     return frmOrdemProducao->UniConnection1;
 }
 
-TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *conexao)
+TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     : QDialog(owner)
     , Panel1(criaPainel(QStringLiteral("Panel1"), this))
     , Panel2(criaPainel(QStringLiteral("Panel2"), this))
@@ -97,7 +97,7 @@ TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *conexao)
     , qryEu(nullptr)
     , Imagens(widgets::PictureList::buttonPictures())
     , ImagensHot(widgets::PictureList::hotButtonPictures())
-    , m_conexao(conexao ? *conexao : conexaoPrincipal())
+    , m_conexao(banco ? *banco : conexaoPrincipal())
     , m_alturaProjetada(AlturaProjetada)
 {
     qryEu = new db::Query(m_conexao, this, QStringLiteral("qryEu"));

@@ -32,8 +32,8 @@ class StatusBar;
 //   class TfrmExemplo : public TfrmModelo
 //   {
 //   public:
-//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *conexao = nullptr)
-//           : TfrmModelo(owner, conexao) { montaTela(); }   // caption, defineTamanho, controls
+//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr)
+//           : TfrmModelo(owner, banco) { montaTela(); }     // caption, defineTamanho, controls
 //       void FormCreate() override;                      // TfrmModelo::FormCreate() first
 //   protected:
 //       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first
@@ -56,7 +56,7 @@ class TfrmModelo : public QDialog
 
 public:
     // No connection given: the main window's UniConnection1.
-    explicit TfrmModelo(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
+    explicit TfrmModelo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
     ~TfrmModelo() override;
 
     // The creation steps. A working screen's own FormCreate calls this one first.
