@@ -43,8 +43,15 @@ class StatusBar;
 //   are connected in the constructor and wrapped in dialogs::guard.
 // - Queries are children of the screen on conexao(), so that closing the
 //   screen closes them.
-// - Key handlers of single controls (a field that acts on Enter) run after
+// - Key handlers of single controls (a field that acts on Enter; the
+//   numeric and calculator edits report keys through keyPressed) run after
 //   the screen's own key handling, which has already moved the focus on.
+// - Edit boxes (QLineEdit, and data-bound edits derived from it) present at
+//   creation get the yellow focus highlight; numeric and calculator edits
+//   and the editors inside combo and spin boxes do not.
+// - The screen closes through close(), accept() or reject() (never by
+//   QDialog's own Enter/Esc or the window manager); all of them close its
+//   queries.
 // - Opening: mostraTela(frmExemplo, this) creates the screen with its owner,
 //   runs its creation steps, keeps it in its program-wide instance while it
 //   is shown modally and destroys it afterwards. criaTela<TfrmExemplo>(owner)
