@@ -1,0 +1,65 @@
+#include "platform/widgets/StatusBar.h"
+
+#include <QLabel>
+
+namespace widgets {
+
+StatusBar::StatusBar(QWidget *parent)
+    : QFrame(parent)
+{
+    setFixedHeight(Height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int StatusBar::addPanel(int width, const QString &text, PanelKind kind)
+{
+    auto *label = new QLabel(kind == PanelKind::Text ? text : QString(), this);
+    label->setObjectName(QStringLiteral("panel%1").arg(m_panels.size() + 1));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setIndent(2);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(m_totalWidth, 0, width, Height);
+    if (kind == PanelKind::Image) {
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Dark);
+    }
+    label->show();
+    m_panels.append(Panel {label, kind});
+    m_totalWidth += width;
+    updateGeometry();
+    return static_cast<int>(m_panels.size()) - 1;
+}
+
+QString StatusBar::panelText(int index) const
+{
+    return m_panels.at(index).label->text();
+}
+
+void StatusBar::setPanelText(int index, const QString &text)
+{
+    if (m_panels.at(index).kind == PanelKind::Text)
+        m_panels.at(index).label->setText(text);
+}
+
+int StatusBar::panelWidth(int index) const
+{
+    return m_panels.at(index).label->width();
+}
+
+StatusBar::PanelKind StatusBar::panelKind(int index) const
+{
+    return m_panels.at(index).kind;
+}
+
+QSize StatusBar::sizeHint() const
+{
+    return QSize(m_totalWidth, Height);
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    // The panels are cut off at the window's edge: they never widen it.
+    return QSize(0, Height);
+}
+
+} // namespace widgets

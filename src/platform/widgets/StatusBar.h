@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+
+namespace widgets {
+
+// A status bar of fixed-width panels side by side, as the suite's screens
+// have it: a panel keeps its width whatever its text, and panels that reach
+// past the window's edge are cut off there instead of widening the window.
+class StatusBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // An image slot is a dark, empty panel (the bar has no pictures to show).
+    enum class PanelKind { Text, Image };
+
+    static constexpr int Height = 19;
+
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    // Adds a panel at the right of the others; returns its index (from 0).
+    int addPanel(int width, const QString &text = {}, PanelKind kind = PanelKind::Text);
+
+    int panelCount() const { return static_cast<int>(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString &text);
+    int panelWidth(int index) const;
+    PanelKind panelKind(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    struct Panel
+    {
+        QLabel *label;
+        PanelKind kind;
+    };
+
+    QList<Panel> m_panels;
+    int m_totalWidth = 0;
+};
+
+} // namespace widgets
