@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,35 @@ QString longTimeFormat()
     format.remove(QLatin1Char('t'));
     return format.trimmed();
 }
+
+// A picture button whose caption goes on to a second line instead of being
+// cut short (the logoff button shows "Logoff de: " and the user's login).
+class BotaoComFigura : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter pintor(this);
+        QStyleOptionToolButton opcao;
+        initStyleOption(&opcao);
+        const QString legenda = opcao.text;
+        const QIcon figura = opcao.icon;
+        opcao.text.clear();
+        opcao.icon = QIcon();
+        pintor.drawComplexControl(QStyle::CC_ToolButton, opcao);
+
+        const QRect area = rect().adjusted(3, 4, -3, -3);
+        const QSize tamanho = iconSize();
+        pintor.drawPixmap(area.left() + (area.width() - tamanho.width()) / 2, area.top(),
+            figura.pixmap(tamanho, isEnabled() ? QIcon::Normal : QIcon::Disabled));
+        const QRect areaDoTexto = area.adjusted(0, tamanho.height() + 2, 0, 0);
+        pintor.drawText(
+            areaDoTexto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, legenda);
+    }
+};
 
 } // namespace
 
@@ -211,7 +242,7 @@ void TfrmOrdemProducao::montaTela()
 
 QToolButton *TfrmOrdemProducao::botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y)
 {
-    auto *botao = new QToolButton(Panel6);
+    auto *botao = new BotaoComFigura(Panel6);
     botao->setObjectName(nome);
     botao->setText(legenda);
     botao->setIcon(QIcon(figura));

@@ -566,6 +566,8 @@ void TLogin::tornaUsuarioAtual(const Usuario &usuario, const QString &empresa)
 void TLogin::voltaAoNome()
 {
     setResult(0);
+    // After a message box the window may still wait to be active again.
+    activateWindow();
     ValorNome->setFocus(Qt::OtherFocusReason);
 }
 
