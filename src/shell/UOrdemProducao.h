@@ -3,10 +3,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "screens/base/UModelo.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QScopeGuard>
 
 class QAction;
 class QFrame;
@@ -41,12 +41,7 @@ public:
     // Opens a working screen: created with this window as its owner, held in
     // its program-wide instance while it is shown modally, then destroyed and
     // the instance emptied, also when an error escapes the showing.
-    template<typename Tela> void abreTela(QPointer<Tela> &instancia)
-    {
-        instancia = new Tela(this);
-        const auto destroi = qScopeGuard([&instancia] { delete instancia.data(); });
-        dialogs::showModal(instancia);
-    }
+    template<typename Tela> void abreTela(QPointer<Tela> &instancia) { mostraTela(instancia, this); }
 
     // Closes this window, and with it the connection, and leaves every event
     // loop that runs: the program ends.
