@@ -7,6 +7,7 @@
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
+#include "registers/workshops/UCadOficina.h"
 #include "shell/frmLogin.h"
 
 #include <QAction>
@@ -232,6 +233,7 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
