@@ -105,6 +105,8 @@ void TfrmCadOficina::montaTela()
         auto *novo = new widgets::PictureButton(legenda, Panel1);
         novo->setObjectName(nome);
         novo->setPictures(Imagens, ImagensHot, figura);
+        // The band is 41 pixels high: the caption goes beside the picture.
+        novo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         return novo;
     };
     btnNovo = botao(QStringLiteral("btnNovo"), QStringLiteral("Novo"), 0);
@@ -216,9 +218,12 @@ void TfrmCadOficina::montaListagem()
     DBGrid1->setSource(qryLista);
     DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"));
     DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 263);
-    DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 78);
-    DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 73);
-    DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), 76);
+    // The widths were drawn for Tahoma; where another font stands in, a
+    // full telephone number still fits.
+    const int telefone = DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("(99)99999-9999")) + 8;
+    DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), std::max(78, telefone));
+    DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), std::max(73, telefone));
+    DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), std::max(76, telefone));
 
     auto *pagina = new QVBoxLayout(TabSheet2);
     pagina->setContentsMargins(0, 0, 0, 0);
