@@ -121,7 +121,8 @@ else
     say "using the existing demo database $database (--reset reloads it)"
 fi
 
-# The workstation files beside the program: server, database, settings.
+# The workstation files beside the program: server, database, settings (the
+# demo shows the main window's hidden PRODUTOS button).
 printf '127.0.0.1\n' >"$build_dir/sys.txt"
 printf '%s\n' "$database" >"$build_dir/banco.txt"
 awk -v port="$port" '
@@ -136,6 +137,7 @@ awk -v port="$port" '
         if (!done) { print "port=" port; done = 1 }
         next
     }
+    /^[[:space:]]*showProducts[[:space:]]*=/ && section == "workstation" { print "showProducts=true"; next }
     { print }
     END { if (!done) { if (section != "database") print "[database]"; print "port=" port } }
 ' config/ordem-producao.ini >"$build_dir/ordem-producao.ini"
@@ -170,9 +172,10 @@ cat <<'TEXT'
     1013  no open step (last one FINALIZADO)
     1014  a production step but no order item row
 
-  Products: the main window keeps PRODUTOS hidden, as the suite does; the
-  product data has pictures for AN-100, BR-200 and CR-300, and ANEL
-  SOLITÁRIO FOLHEADO has a composition.
+  Products (PRODUTOS): the suite keeps this button hidden; the demo's
+  settings show it (workstation/showProducts=true). AN-100, BR-200 and
+  CR-300 have pictures; ANEL SOLITÁRIO FOLHEADO has a composition; search
+  PU lists the excluded PULSEIRA ANTIGA in white on silver.
   Workshops (OFICINAS): search OFICINA lists OFICINA D'OURO only.
 TEXT
 echo
