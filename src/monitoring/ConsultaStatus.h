@@ -1,0 +1,42 @@
+#pragma once
+
+#include "monitoring/CartaoStatus.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+// What the status board shows, read from the database: every department and
+// the items open in it. Two statements per refresh whatever the number of
+// items: the departments, then one list of every open item joined to its
+// order and its workshop.
+namespace monitoring {
+
+struct ColunaStatus
+{
+    QString codreparticao;         // as the department row holds it
+    QString reparticao;
+    std::vector<ItemAberto> itens; // oldest visit first
+};
+
+struct QuadroStatus
+{
+    std::vector<ColunaStatus> colunas; // in the order the department statement returns them
+    // The longest list of any department (0 when nothing is open).
+    int maiorLista() const;
+};
+
+// `filtro`: the digits that an item's order, bar code or customer must equal;
+// empty lists every open item. The department statement goes through
+// `departamentos`, the item list through `lista`; both stay open afterwards.
+QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, const QString &filtro);
+
+// The condition the filter adds to a statement on situacao (the alias
+// included, e.g. "s."); empty without a filter.
+QString condicaoDoFiltro(const QString &filtro, const QString &prefixo = {});
+
+} // namespace monitoring
