@@ -1,6 +1,5 @@
 #include "monitoring/CartaoStatus.h"
 
-#include <cstdlib>
 
 namespace monitoring {
 
@@ -8,16 +7,43 @@ namespace {
 
 const QChar CR(u'\r');
 
-QString peso(double valor, const QString &separadorDecimal)
+// Numbers are written straight into the card: thousands of cards per
+// refresh make every temporary text count.
+void acrescentaZeros(QString &texto, qint64 numero, int digitos)
 {
-    QString texto = QString::number(valor, 'f', 3);
-    if (texto == QLatin1String("-0.000"))
-        texto.remove(0, 1);
-    texto.replace(QLatin1Char('.'), separadorDecimal);
-    return texto;
+    char algarismos[24];
+    int n = 0;
+    quint64 resto = numero < 0 ? 0 - static_cast<quint64>(numero) : static_cast<quint64>(numero);
+    do {
+        algarismos[n++] = static_cast<char>('0' + resto % 10);
+        resto /= 10;
+    } while (resto > 0);
+    if (numero < 0)
+        texto += QLatin1Char('-');
+    for (int i = n; i < digitos; ++i)
+        texto += QLatin1Char('0');
+    while (n > 0)
+        texto += QLatin1Char(algarismos[--n]);
+}
+
+void acrescentaPeso(QString &texto, double valor, const QString &separadorDecimal)
+{
+    QString numero = QString::number(valor, 'f', 3);
+    if (numero == QLatin1String("-0.000"))
+        numero.remove(0, 1);
+    const qsizetype ponto = numero.indexOf(QLatin1Char('.'));
+    texto += QStringView(numero).left(ponto);
+    texto += separadorDecimal;
+    texto += QStringView(numero).mid(ponto + 1);
 }
 
 } // namespace
+
+QString textoInicio(const QDateTime &momento)
+{
+    return momento.isValid() ? momento.date().toString(FormatoData) + QLatin1Char(' ') + momento.time().toString(FormatoHora)
+                             : QString();
+}
 
 QString cabecalhoCentralizado(const QString &reparticao)
 {
@@ -28,36 +54,55 @@ QString cabecalhoCentralizado(const QString &reparticao)
 
 QString zeroAEsquerda(qint64 numero, int digitos)
 {
-    QString texto = QString::number(std::llabs(numero));
-    if (texto.size() < digitos)
-        texto.prepend(QString(digitos - texto.size(), QLatin1Char('0')));
-    return numero < 0 ? QLatin1Char('-') + texto : texto;
+    QString texto;
+    acrescentaZeros(texto, numero, digitos);
+    return texto;
 }
 
 QString montaCartao(const ItemAberto &item, const QString &separadorDecimal)
 {
-    const QString inicio = item.inicio.isValid()
-        ? item.inicio.date().toString(FormatoData) + QLatin1Char(' ') + item.inicio.time().toString(FormatoHora)
-        : QString();
-
     QString cartao;
-    cartao.reserve(256);
-    cartao += QLatin1Char(' ') + inicio;
-    cartao += QStringLiteral("     ") + item.status + CR + CR;
-    cartao += QStringLiteral(" CLIENTE...: ") + zeroAEsquerda(item.codcli, 4) + CR;
-    cartao += QStringLiteral(" O.S.......: ") + zeroAEsquerda(item.numped, 6) + CR;
-    cartao += QStringLiteral(" BARRAS....: ") + zeroAEsquerda(item.coditem, 6) + CR;
-    if (item.previsao)
-        cartao += RotuloPrevisao + *item.previsao + CR;
-    if (item.oficina)
-        cartao += QStringLiteral(" OFICINA...: ") + *item.oficina;
+    cartao.reserve(224 + (item.oficina ? item.oficina->size() : 0) + item.status.size());
+    cartao += QLatin1Char(' ');
+    cartao += item.inicio;
+    cartao += QLatin1String("     ");
+    cartao += item.status;
     cartao += CR;
     cartao += CR;
-    cartao += QStringLiteral(" KG ENTRADA: ") + peso(item.pesoEntrada, separadorDecimal) + CR;
-    cartao += QStringLiteral(" KG SAÍDA..: ") + peso(item.pesoSaida, separadorDecimal) + CR;
-    cartao += QStringLiteral(" TEMPO.....: ") + item.tempo + CR;
-    if (item.dias > 0)
-        cartao += QStringLiteral("              ") + QString::number(item.dias) + QStringLiteral(" dia(s) ");
+    cartao += QLatin1String(" CLIENTE...: ");
+    acrescentaZeros(cartao, item.codcli, 4);
+    cartao += CR;
+    cartao += QLatin1String(" O.S.......: ");
+    acrescentaZeros(cartao, item.numped, 6);
+    cartao += CR;
+    cartao += QLatin1String(" BARRAS....: ");
+    acrescentaZeros(cartao, item.coditem, 6);
+    cartao += CR;
+    if (item.previsao) {
+        cartao += RotuloPrevisao;
+        cartao += *item.previsao;
+        cartao += CR;
+    }
+    if (item.oficina) {
+        cartao += QLatin1String(" OFICINA...: ");
+        cartao += *item.oficina;
+    }
+    cartao += CR;
+    cartao += CR;
+    cartao += QLatin1String(" KG ENTRADA: ");
+    acrescentaPeso(cartao, item.pesoEntrada, separadorDecimal);
+    cartao += CR;
+    cartao += QStringLiteral(" KG SAÍDA..: ");
+    acrescentaPeso(cartao, item.pesoSaida, separadorDecimal);
+    cartao += CR;
+    cartao += QLatin1String(" TEMPO.....: ");
+    cartao += item.tempo;
+    cartao += CR;
+    if (item.dias > 0) {
+        cartao += QLatin1String("              ");
+        cartao += QString::number(item.dias);
+        cartao += QLatin1String(" dia(s) ");
+    }
     return cartao;
 }
 

@@ -13,11 +13,12 @@ namespace monitoring {
 // One open visit of an item to a department, as its card shows it.
 struct ItemAberto
 {
-    QDateTime inicio;                // DataHoraInicio; invalid when the row has none
+    QString inicio;                  // DataHoraInicio as "dd/mm/yyyy hh:mm:ss"; empty when the row has none
     QString status;
     qint64 codcli = 0;
     qint64 numped = 0;
     qint64 coditem = 0;
+    qint64 codfornec = 0;            // the workshop doing the work; 0 in house or when empty
     std::optional<QString> previsao; // the order's dtprevisao as text; nullopt: no order row
     std::optional<QString> oficina;  // the workshop's fornecedor; nullopt: no workshop row
     double pesoEntrada = 0;
@@ -32,6 +33,9 @@ inline const QString FormatoData = QStringLiteral("dd/MM/yyyy");
 inline const QString FormatoHora = QStringLiteral("hh:mm:ss");
 
 inline const QString RotuloPrevisao = QStringLiteral(" PREVISÃO..: ");
+
+// A start moment as the card writes it; empty for an invalid one.
+QString textoInicio(const QDateTime &momento);
 
 // The department's name preceded by Trunc(11 - L/2) blanks, none when that is
 // not positive: roughly centred over a 185-pixel column.

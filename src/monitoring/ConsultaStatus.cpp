@@ -1,70 +1,100 @@
 #include "monitoring/ConsultaStatus.h"
 
 #include "data/StatementRules.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <charconv>
 
+// The open items are read as the server's bytes and parsed here by position:
+// a refresh reads thousands of rows, and converting every value to text
+// first would cost more than the statement itself.
 namespace monitoring {
 
 namespace {
 
-int digitos(QStringView texto, qsizetype inicio, qsizetype tamanho)
+qint64 inteiro(QByteArrayView texto)
+{
+    qint64 valor = 0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return valor;
+}
+
+double decimal(QByteArrayView texto)
+{
+    double valor = 0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return valor;
+}
+
+int algarismos(QByteArrayView texto, qsizetype inicio, qsizetype tamanho)
 {
     int valor = 0;
     for (qsizetype i = inicio; i < inicio + tamanho; ++i) {
-        const QChar c = texto[i];
-        if (c < u'0' || c > u'9')
+        const char c = texto[i];
+        if (c < '0' || c > '9')
             return -1;
-        valor = valor * 10 + (c.unicode() - u'0');
+        valor = valor * 10 + (c - '0');
     }
     return valor;
 }
 
-// The server's "yyyy-mm-dd hh:mm:ss", read by position: thousands of rows
-// per refresh make the toolkit's general date parser too slow here.
-QDateTime leDataHora(const db::Field &campo)
+// The server's "yyyy-mm-dd" as "dd/mm/yyyy"; false when it is no date.
+bool acrescentaData(QString &texto, QByteArrayView servidor)
 {
-    const QString texto = campo.asString();
-    if (texto.size() < 19)
-        return {};
-    const QDate data(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2));
-    const QTime hora(digitos(texto, 11, 2), digitos(texto, 14, 2), digitos(texto, 17, 2));
-    if (!data.isValid() || !hora.isValid())
-        return {};
-    return QDateTime(data, hora);
+    if (servidor.size() < 10
+        || !QDate(algarismos(servidor, 0, 4), algarismos(servidor, 5, 2), algarismos(servidor, 8, 2)).isValid())
+        return false;
+    texto += QLatin1StringView(servidor.data() + 8, 2);
+    texto += QLatin1Char('/');
+    texto += QLatin1StringView(servidor.data() + 5, 2);
+    texto += QLatin1Char('/');
+    texto += QLatin1StringView(servidor.data(), 4);
+    return true;
 }
 
-QString dataComoTexto(const db::Field &campo)
+// "yyyy-mm-dd hh:mm:ss" as the card writes it; empty when it is no moment.
+QString inicioComoTexto(QByteArrayView servidor)
 {
-    const QString texto = campo.asString();
-    const QDate data = texto.size() >= 10
-        ? QDate(digitos(texto, 0, 4), digitos(texto, 5, 2), digitos(texto, 8, 2))
-        : QDate();
-    return data.isValid() ? data.toString(FormatoData) : texto;
+    QString texto;
+    if (servidor.size() < 19
+        || !QTime(algarismos(servidor, 11, 2), algarismos(servidor, 14, 2), algarismos(servidor, 17, 2)).isValid())
+        return texto;
+    texto.reserve(19);
+    if (!acrescentaData(texto, servidor))
+        return {};
+    texto += QLatin1Char(' ');
+    texto += QLatin1StringView(servidor.data() + 11, 8);
+    return texto;
+}
+
+// A date as the card writes it; the server's own text when it is no date.
+QString dataComoTexto(QByteArrayView servidor)
+{
+    QString texto;
+    if (!acrescentaData(texto, servidor))
+        return QString::fromUtf8(servidor);
+    return texto;
 }
 
 // TIMEDIFF may carry fractions of a second; the card shows whole seconds.
-QString tempoComoTexto(const db::Field &campo)
+QString tempoComoTexto(QByteArrayView servidor)
 {
-    return campo.asString().section(QLatin1Char('.'), 0, 0);
+    const qsizetype ponto = servidor.indexOf('.');
+    return QString::fromLatin1(ponto >= 0 ? servidor.first(ponto) : servidor);
 }
 
-struct Colunas
+int coluna(const db::RawRows &linhas, const QString &nome, const QString &sql)
 {
-    int codReparticao, dataHoraInicio, status, codcli, numped, coditem, pesoEntrada, pesoSaida, tempo, dias,
-        pedido, dtprevisao, oficina, fornecedor;
-};
-
-int indice(const db::Query &query, const QString &nome)
-{
-    const int i = query.result().columnIndex(nome);
+    const int i = linhas.columnIndex(nome);
     if (i < 0)
         throw db::Error(db::ErrorCode::NoSuchField, QStringLiteral("Campo '%1' não encontrado").arg(nome),
-                        db::Error::Outcome::NotSent, query.sql());
+                        db::Error::Outcome::NotSent, sql);
     return i;
 }
 
@@ -88,72 +118,156 @@ QString condicaoDoFiltro(const QString &filtro, const QString &prefixo)
         + QStringLiteral(")");
 }
 
-QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, const QString &filtro)
-{
-    QuadroStatus quadro;
+namespace {
 
+// Each column's department code; a code may in principle repeat, and each of
+// its columns then lists the same items.
+using ColunasDoCodigo = QHash<qint64, std::vector<size_t>>;
+
+ColunasDoCodigo leDepartamentos(db::Query &departamentos, QuadroStatus &quadro)
+{
+    ColunasDoCodigo colunasDoCodigo;
     departamentos.close();
     departamentos.setSql(QStringLiteral("select * from cadreparticao"));
     departamentos.open();
-    // A department code may in principle repeat: each of its columns lists the same items.
-    QHash<qint64, std::vector<size_t>> colunasDoCodigo;
     for (departamentos.first(); !departamentos.eof(); departamentos.next()) {
         const db::Field codigo = departamentos.fieldByName(QStringLiteral("codreparticao"));
         colunasDoCodigo[codigo.asInteger()].push_back(quadro.colunas.size());
-        quadro.colunas.push_back({codigo.asString(), departamentos.fieldByName(QStringLiteral("reparticao")).asString(), {}});
+        quadro.colunas.push_back(
+            {codigo.asString(), departamentos.fieldByName(QStringLiteral("reparticao")).asString(), {}});
     }
+    return colunasDoCodigo;
+}
 
-    // The order and the workshop are joined in, instead of one statement per
-    // item for each: a missing order or workshop row leaves its columns NULL.
-    // An item without an order number or a workshop looks for number 0.
+void leItens(db::Query &lista, const QString &filtro, const ColunasDoCodigo &colunasDoCodigo, QuadroStatus &quadro)
+{
     lista.close();
     lista.clear();
     lista.add(QStringLiteral("select s.codReparticao,s.DataHoraInicio,s.status,s.codcli,s.numped,s.coditem,"
-                             "s.pesoEntrada,s.pesoSaida,"));
+                             "s.codfornec,s.pesoEntrada,s.pesoSaida,"));
     lista.add(QStringLiteral("TIMEDIFF(CURRENT_TIMESTAMP,s.DataHoraInicio) tempo,"
-                             "TIMESTAMPDIFF(day,  s.DataHoraInicio , current_date) dias,"));
-    lista.add(QStringLiteral("p.numped pedidoNumped,p.dtprevisao,f.codfornec oficinaCodfornec,f.fornecedor"));
+                             "TIMESTAMPDIFF(day,  s.DataHoraInicio , current_date) dias"));
     lista.add(QStringLiteral("from situacao s"));
-    lista.add(QStringLiteral("left join pedido p on p.numped=coalesce(s.numped,0)"));
-    lista.add(QStringLiteral("left join cadfornec f on f.codfornec=coalesce(s.codfornec,0)"));
     lista.add(QStringLiteral("where s.codReparticao in (select codreparticao from cadreparticao)"));
     lista.add(QStringLiteral(" and s.usuariofinalizacao is null"));
     if (!filtro.isEmpty())
         lista.add(condicaoDoFiltro(filtro, QStringLiteral("s.")));
     lista.add(QStringLiteral("order by s.codReparticao,s.DataHoraInicio,s.codSituacao"));
-    lista.open();
+    const QString sql = lista.sql();
+    db::RawRows linhas = lista.connection().runRaw(sql);
 
-    const Colunas c{indice(lista, QStringLiteral("codReparticao")), indice(lista, QStringLiteral("DataHoraInicio")),
-                    indice(lista, QStringLiteral("status")),        indice(lista, QStringLiteral("codcli")),
-                    indice(lista, QStringLiteral("numped")),        indice(lista, QStringLiteral("coditem")),
-                    indice(lista, QStringLiteral("pesoEntrada")),   indice(lista, QStringLiteral("pesoSaida")),
-                    indice(lista, QStringLiteral("tempo")),         indice(lista, QStringLiteral("dias")),
-                    indice(lista, QStringLiteral("pedidoNumped")),  indice(lista, QStringLiteral("dtprevisao")),
-                    indice(lista, QStringLiteral("oficinaCodfornec")), indice(lista, QStringLiteral("fornecedor"))};
+    const int codReparticao = coluna(linhas, QStringLiteral("codReparticao"), sql);
+    const int dataHoraInicio = coluna(linhas, QStringLiteral("DataHoraInicio"), sql);
+    const int status = coluna(linhas, QStringLiteral("status"), sql);
+    const int codcli = coluna(linhas, QStringLiteral("codcli"), sql);
+    const int numped = coluna(linhas, QStringLiteral("numped"), sql);
+    const int coditem = coluna(linhas, QStringLiteral("coditem"), sql);
+    const int codfornec = coluna(linhas, QStringLiteral("codfornec"), sql);
+    const int pesoEntrada = coluna(linhas, QStringLiteral("pesoEntrada"), sql);
+    const int pesoSaida = coluna(linhas, QStringLiteral("pesoSaida"), sql);
+    const int tempo = coluna(linhas, QStringLiteral("tempo"), sql);
+    const int dias = coluna(linhas, QStringLiteral("dias"), sql);
 
-    for (int linha = 0; linha < lista.recordCount(); ++linha) {
-        const auto destino = colunasDoCodigo.constFind(lista.field(linha, c.codReparticao).asInteger());
+    while (linhas.next()) {
+        const auto destino = colunasDoCodigo.constFind(inteiro(linhas.value(codReparticao)));
         if (destino == colunasDoCodigo.cend())
             continue;
         ItemAberto item;
-        item.inicio = leDataHora(lista.field(linha, c.dataHoraInicio));
-        item.status = lista.field(linha, c.status).asString();
-        item.codcli = lista.field(linha, c.codcli).asInteger();
-        item.numped = lista.field(linha, c.numped).asInteger();
-        item.coditem = lista.field(linha, c.coditem).asInteger();
-        if (!lista.field(linha, c.pedido).isNull())
-            item.previsao = dataComoTexto(lista.field(linha, c.dtprevisao));
-        if (!lista.field(linha, c.oficina).isNull())
-            item.oficina = lista.field(linha, c.fornecedor).asString();
-        item.pesoEntrada = lista.field(linha, c.pesoEntrada).asFloat();
-        item.pesoSaida = lista.field(linha, c.pesoSaida).asFloat();
-        item.tempo = tempoComoTexto(lista.field(linha, c.tempo));
-        item.dias = lista.field(linha, c.dias).asInteger();
+        item.inicio = inicioComoTexto(linhas.value(dataHoraInicio));
+        item.status = QString::fromUtf8(linhas.value(status));
+        item.codcli = inteiro(linhas.value(codcli));
+        item.numped = inteiro(linhas.value(numped));
+        item.coditem = inteiro(linhas.value(coditem));
+        item.codfornec = inteiro(linhas.value(codfornec));
+        item.pesoEntrada = decimal(linhas.value(pesoEntrada));
+        item.pesoSaida = decimal(linhas.value(pesoSaida));
+        item.tempo = tempoComoTexto(linhas.value(tempo));
+        item.dias = inteiro(linhas.value(dias));
         const std::vector<size_t> &alvos = *destino;
         for (size_t i = 0; i + 1 < alvos.size(); ++i)
             quadro.colunas[alvos[i]].itens.push_back(item);
         quadro.colunas[alvos.back()].itens.push_back(std::move(item));
     }
+}
+
+// The rows of `tabela` whose `chave` is one of the items' codes, by code:
+// one statement for all of them instead of one per item. A code below 0
+// names no row (order numbers and workshop codes count from 1); an empty one
+// was read as 0 and looks for row 0, as a statement per item would.
+QHash<qint64, QString> lePorCodigo(db::Query &consulta, const QString &tabela, const QString &chave,
+                                   const QString &valor, const QSet<qint64> &codigos,
+                                   QString (*texto)(const db::Field &))
+{
+    QHash<qint64, QString> valores;
+    QStringList lista;
+    lista.reserve(codigos.size());
+    for (const qint64 codigo : codigos) {
+        if (codigo >= 0)
+            lista.append(data::somenteNumeros(QString::number(codigo)));
+    }
+    if (lista.isEmpty())
+        return valores;
+    consulta.close();
+    consulta.setSql(QStringLiteral("select ") + chave + QLatin1Char(',') + valor + QStringLiteral(" from ") + tabela
+                    + QStringLiteral(" where ") + chave + QStringLiteral(" in (") + lista.join(QLatin1Char(','))
+                    + QLatin1Char(')'));
+    consulta.open();
+    valores.reserve(consulta.recordCount());
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        // Like the statement per item, the first row of a code counts.
+        const qint64 codigo = consulta.fieldByName(chave).asInteger();
+        if (!valores.contains(codigo))
+            valores.insert(codigo, texto(consulta.fieldByName(valor)));
+    }
+    consulta.close();
+    return valores;
+}
+
+QString previsaoComoTexto(const db::Field &campo)
+{
+    return campo.isNull() ? QString() : dataComoTexto(campo.asString().toUtf8());
+}
+
+QString fornecedorComoTexto(const db::Field &campo)
+{
+    return campo.asString();
+}
+
+void completaPedidosEOficinas(db::Query &consulta, QuadroStatus &quadro)
+{
+    QSet<qint64> pedidos, oficinas;
+    for (const ColunaStatus &coluna : quadro.colunas) {
+        for (const ItemAberto &item : coluna.itens) {
+            pedidos.insert(item.numped);
+            oficinas.insert(item.codfornec);
+        }
+    }
+    const QHash<qint64, QString> previsoes = lePorCodigo(consulta, QStringLiteral("pedido"), QStringLiteral("numped"),
+                                                         QStringLiteral("dtprevisao"), pedidos, previsaoComoTexto);
+    const QHash<qint64, QString> nomes = lePorCodigo(consulta, QStringLiteral("cadfornec"), QStringLiteral("codfornec"),
+                                                     QStringLiteral("fornecedor"), oficinas, fornecedorComoTexto);
+    for (ColunaStatus &coluna : quadro.colunas) {
+        for (ItemAberto &item : coluna.itens) {
+            const auto previsao = previsoes.constFind(item.numped);
+            if (previsao != previsoes.cend())
+                item.previsao = *previsao;
+            const auto nome = nomes.constFind(item.codfornec);
+            if (nome != nomes.cend())
+                item.oficina = *nome;
+        }
+    }
+}
+
+} // namespace
+
+QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, db::Query &consulta, const QString &filtro)
+{
+    QuadroStatus quadro;
+    const ColunasDoCodigo colunasDoCodigo = leDepartamentos(departamentos, quadro);
+    if (quadro.colunas.empty())
+        return quadro;
+    leItens(lista, filtro, colunasDoCodigo, quadro);
+    completaPedidosEOficinas(consulta, quadro);
     return quadro;
 }
 

@@ -11,9 +11,9 @@ class Query;
 }
 
 // What the status board shows, read from the database: every department and
-// the items open in it. Two statements per refresh whatever the number of
-// items: the departments, then one list of every open item joined to its
-// order and its workshop.
+// the items open in it. At most four statements per refresh whatever the
+// number of items: the departments, every open item, the orders of those
+// items and their workshops.
 namespace monitoring {
 
 struct ColunaStatus
@@ -31,9 +31,11 @@ struct QuadroStatus
 };
 
 // `filtro`: the digits that an item's order, bar code or customer must equal;
-// empty lists every open item. The department statement goes through
-// `departamentos`, the item list through `lista`; both stay open afterwards.
-QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, const QString &filtro);
+// empty lists every open item. The departments are read through
+// `departamentos`, the orders and workshops through `consulta`; the item
+// list's statement is kept in `lista` and read through its connection as
+// raw rows.
+QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, db::Query &consulta, const QString &filtro);
 
 // The condition the filter adds to a statement on situacao (the alias
 // included, e.g. "s."); empty without a filter.

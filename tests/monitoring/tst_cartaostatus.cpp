@@ -19,7 +19,7 @@ private:
                           std::optional<QString> oficina = {})
     {
         ItemAberto item;
-        item.inicio = inicio;
+        item.inicio = monitoring::textoInicio(inicio);
         item.status = status;
         item.codcli = 42;
         item.numped = 317;
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(qint64, dias);
         QFETCH(QString, esperado);
         ItemAberto item;
-        item.inicio = QDateTime(QDate(2024, 3, 14), QTime(8, 5, 9));
+        item.inicio = monitoring::textoInicio(QDateTime(QDate(2024, 3, 14), QTime(8, 5, 9)));
         item.status = QStringLiteral("ENCAMINHADO");
         item.codcli = 42;
         item.numped = 317;
