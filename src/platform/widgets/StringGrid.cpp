@@ -137,6 +137,9 @@ StringGrid::StringGrid(QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setMinimumSectionSize(1);
+    // The suite's grids draw every row, the fixed one included, 24 pixels high.
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+    horizontalHeader()->setFixedHeight(DefaultRowHeight);
 }
 
 StringGrid::~StringGrid() = default;

@@ -20,6 +20,8 @@ class StringGrid : public QTableView
     Q_OBJECT
 
 public:
+    static constexpr int DefaultRowHeight = 24;
+
     explicit StringGrid(QWidget *parent = nullptr);
     ~StringGrid() override;
 
