@@ -2,23 +2,26 @@
 //
 // Fills a database of its own on a private server with 20 departments and
 // 5,000, then 20,000 open items (each with three closed visits of history),
-// and reports for each size: the statements one refresh sends, the refresh
-// time, and its ratio to one plain SELECT of the same open rows read through
-// the same client library. The item-by-item way (an order statement and a
-// workshop statement per item) is timed once for comparison.
+// and reports for each size: the statements one refresh sends, the time of
+// "Atualizar [F5]" on the board (grid included) and of its read alone, and
+// the ratio of the refresh to one plain SELECT of the same open rows read
+// through the same client library. The item-by-item way (an order statement
+// and a workshop statement per item) is timed once for comparison.
 //
 // Run it with bench/run.sh, which starts and stops its own server.
 
 #include "data/SchemaAdditions.h"
 #include "data/StatementRules.h"
 #include "monitoring/ConsultaStatus.h"
+#include "monitoring/UStatusGeral.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/workstation/Settings.h"
 
 #include <mysql.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -175,7 +179,7 @@ double medeMs(const std::function<void()> &corpo, int vezes = Repeticoes)
     return mediana(tempos);
 }
 
-// The board's refresh without its window: both statements and every card.
+// The board's read and its cards, without the window.
 int atualiza(db::Query &qryEu, db::Query &qryLista, db::Query &qryTeste)
 {
     const monitoring::QuadroStatus quadro = monitoring::leQuadroStatus(qryEu, qryLista, qryTeste, {});
@@ -255,14 +259,17 @@ private:
 void mede(db::Connection &conexao, int abertos)
 {
     db::Query qryEu(conexao), qryLista(conexao), qryTeste(conexao);
+    if (atualiza(qryEu, qryLista, qryTeste) != abertos)
+        qFatal("the board read a different number of cards than %d open items", abertos);
+    const double leitura = medeMs([&] { atualiza(qryEu, qryLista, qryTeste); });
 
+    // What the user waits for: "Atualizar [F5]" on the board, grid included.
+    std::unique_ptr<TfrmStatusGeral> tela(criaTela<TfrmStatusGeral>(nullptr, &conexao));
     const int antes = comandosNaSessao(conexao);
-    const int cartoes = atualiza(qryEu, qryLista, qryTeste);
+    tela->btnAtualizar->click();
     const int comandos = comandosNaSessao(conexao) - antes - 1;
-    if (cartoes != abertos)
-        qFatal("the board showed %d cards for %d open items", cartoes, abertos);
+    const double atualizacao = medeMs([&] { tela->btnAtualizar->click(); });
 
-    const double atualizacao = medeMs([&] { atualiza(qryEu, qryLista, qryTeste); });
     SelectSimples simples;
     const double select = medeMs([&] { simples.executa(); });
 
@@ -273,8 +280,8 @@ void mede(db::Connection &conexao, int abertos)
     const double itemAItem = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
     const int comandosItemAItem = comandosNaSessao(conexao) - antesItemAItem - 1;
 
-    std::printf("| %6d | %10d | %10.1f | %10.1f | %5.2f | %12d | %13.1f |\n", abertos, comandos, atualizacao, select,
-                atualizacao / select, comandosItemAItem, itemAItem);
+    std::printf("| %6d | %10d | %10.1f | %10.1f | %10.1f | %5.2f | %12d | %12.1f |\n", abertos, comandos, atualizacao,
+                leitura, select, atualizacao / select, comandosItemAItem, itemAItem);
     std::fflush(stdout);
 }
 
@@ -282,7 +289,7 @@ void mede(db::Connection &conexao, int abertos)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     {
         db::Connection servidor;
@@ -299,8 +306,9 @@ int main(int argc, char **argv)
 
     std::printf("Status board refresh: %d departments, 3 closed visits per open item; medians of %d runs (ms)\n\n",
                 Departamentos, Repeticoes);
-    std::printf("| open   | statements | refresh ms | SELECT ms  | ratio | item-by-item statements | item-by-item ms |\n");
-    std::printf("|--------|------------|------------|------------|-------|--------------|---------------|\n");
+    std::printf("| open items | statements per refresh | refresh (ms) | read and cards (ms) | plain SELECT (ms) | "
+                "refresh / SELECT | item-by-item statements | item-by-item (ms) |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     insereItens(conexao, 1, 5000);
     mede(conexao, 5000);
     insereItens(conexao, 5001, 15000);

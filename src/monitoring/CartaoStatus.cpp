@@ -1,5 +1,9 @@
 #include "monitoring/CartaoStatus.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 
 namespace monitoring {
 
@@ -28,13 +32,17 @@ void acrescentaZeros(QString &texto, qint64 numero, int digitos)
 
 void acrescentaPeso(QString &texto, double valor, const QString &separadorDecimal)
 {
-    QString numero = QString::number(valor, 'f', 3);
-    if (numero == QLatin1String("-0.000"))
-        numero.remove(0, 1);
-    const qsizetype ponto = numero.indexOf(QLatin1Char('.'));
-    texto += QStringView(numero).left(ponto);
-    texto += separadorDecimal;
-    texto += QStringView(numero).mid(ponto + 1);
+    char numero[64];
+    const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, valor, std::chars_format::fixed, 3);
+    std::string_view escrito(numero, erro == std::errc() ? static_cast<size_t>(fim - numero) : 0);
+    if (escrito == "-0.000")
+        escrito.remove_prefix(1);
+    const size_t ponto = escrito.find('.');
+    texto += QLatin1StringView(escrito.data(), static_cast<qsizetype>(std::min(ponto, escrito.size())));
+    if (ponto != std::string_view::npos) {
+        texto += separadorDecimal;
+        texto += QLatin1StringView(escrito.data() + ponto + 1, static_cast<qsizetype>(escrito.size() - ponto - 1));
+    }
 }
 
 } // namespace
@@ -62,7 +70,7 @@ QString zeroAEsquerda(qint64 numero, int digitos)
 QString montaCartao(const ItemAberto &item, const QString &separadorDecimal)
 {
     QString cartao;
-    cartao.reserve(224 + (item.oficina ? item.oficina->size() : 0) + item.status.size());
+    cartao.reserve(320 + (item.oficina ? item.oficina->size() : 0) + item.status.size());
     cartao += QLatin1Char(' ');
     cartao += item.inicio;
     cartao += QLatin1String("     ");

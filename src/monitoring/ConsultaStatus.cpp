@@ -168,13 +168,22 @@ void leItens(db::Query &lista, const QString &filtro, const ColunasDoCodigo &col
     const int tempo = coluna(linhas, QStringLiteral("tempo"), sql);
     const int dias = coluna(linhas, QStringLiteral("dias"), sql);
 
+    // A handful of status values repeat over thousands of rows: one text each.
+    std::vector<std::pair<QByteArray, QString>> textosDeStatus;
     while (linhas.next()) {
         const auto destino = colunasDoCodigo.constFind(inteiro(linhas.value(codReparticao)));
         if (destino == colunasDoCodigo.cend())
             continue;
         ItemAberto item;
         item.inicio = inicioComoTexto(linhas.value(dataHoraInicio));
-        item.status = QString::fromUtf8(linhas.value(status));
+        const QByteArrayView statusDaLinha = linhas.value(status);
+        auto texto = std::find_if(textosDeStatus.cbegin(), textosDeStatus.cend(),
+                                  [&](const auto &conhecido) { return conhecido.first == statusDaLinha; });
+        if (texto == textosDeStatus.cend()) {
+            textosDeStatus.emplace_back(statusDaLinha.toByteArray(), QString::fromUtf8(statusDaLinha));
+            texto = textosDeStatus.cend() - 1;
+        }
+        item.status = texto->second;
         item.codcli = inteiro(linhas.value(codcli));
         item.numped = inteiro(linhas.value(numped));
         item.coditem = inteiro(linhas.value(coditem));

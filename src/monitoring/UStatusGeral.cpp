@@ -80,6 +80,9 @@ void TfrmStatusGeral::montaTela()
     lucida.setStyleHint(QFont::Monospace);
     lucida.setPixelSize(11);
     Planilha->setFont(lucida);
+    // The header row is one of the grid's rows: same font, so that the
+    // leading blanks centre the department names.
+    Planilha->horizontalHeader()->setFont(lucida);
     Planilha->setItemDelegate(PlanilhaDesenho);
     Planilha->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Planilha->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
