@@ -7,6 +7,7 @@
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
+#include "monitoring/UStatusGeral.h"
 #include "shell/frmLogin.h"
 
 #include <QAction>
@@ -232,6 +233,8 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(AdvGlowButton3, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
@@ -263,6 +266,11 @@ void TfrmOrdemProducao::Logoff1Click()
     QueryLogin->close();
     QueryLogin->clear();
     abreLogin(this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton3Click()
+{
+    abreTela(frmStatusGeral);
 }
 
 void TfrmOrdemProducao::btnSairClick()

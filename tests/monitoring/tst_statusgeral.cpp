@@ -8,11 +8,14 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
+#include "shell/UOrdemProducao.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -246,6 +249,34 @@ private Q_SLOTS:
         QCOMPARE(tela->Planilha->rowCount(), 7);
         QCOMPARE(tela->Label1->text(), QStringLiteral("ÚLTIMA ATUALIZAÇÃO antes"));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void statusDaOsAbreOQuadro()
+    {
+        tresCincoEUm();
+        m_estacao->writeSettings();
+        m_estacao->pointAt(m_db->name());
+        frmOrdemProducao = new TfrmOrdemProducao;
+        const auto fecha = qScopeGuard([] { delete frmOrdemProducao.data(); });
+        QVERIFY(frmOrdemProducao->FormCreate());
+
+        dialogs::TestSeam seam;
+        QString titulo;
+        int linhas = 0;
+        bool instancia = false;
+        seam.onModal = [&](QDialog *janela) {
+            auto *quadro = qobject_cast<TfrmStatusGeral *>(janela);
+            instancia = quadro && frmStatusGeral == quadro && quadro->parent() == frmOrdemProducao;
+            titulo = janela->windowTitle();
+            linhas = quadro ? quadro->Planilha->rowCount() : 0;
+            return int(QDialog::Accepted);
+        };
+        frmOrdemProducao->AdvGlowButton3->click();
+        QVERIFY(instancia);
+        QCOMPARE(titulo, QStringLiteral("STATUS GERAL"));
+        QCOMPARE(linhas, 7);
+        QVERIFY(frmStatusGeral.isNull());
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
     }
 
     void limpaPlanilhaDeixaOsCabecalhos()
