@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// Paints the cells of the status board: each card on the background its
+// The status board's PlanilhaDrawCell: paints each card on the background its
 // colour rules give at this moment, its lines wrapped inside the cell.
 class CartaoDelegate : public QStyledItemDelegate
 {
