@@ -39,7 +39,7 @@ const QString Banco = QStringLiteral("bench_statusgeral");
 constexpr int Departamentos = 20;
 constexpr int Pedidos = 4000;
 constexpr int Oficinas = 40;
-constexpr int Repeticoes = 9;
+constexpr int Repeticoes = 15;
 
 unsigned porta()
 {
@@ -166,17 +166,35 @@ double mediana(std::vector<double> valores)
     return valores[valores.size() / 2];
 }
 
-double medeMs(const std::function<void()> &corpo, int vezes = Repeticoes)
+double medeUmaVez(const std::function<void()> &corpo)
 {
-    corpo(); // warm the server's caches and the client's allocator
-    std::vector<double> tempos;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer relogio;
-        relogio.start();
-        corpo();
-        tempos.push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
+    QElapsedTimer relogio;
+    relogio.start();
+    corpo();
+    return static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+}
+
+struct Medida
+{
+    double mediana;
+    double melhor;
+};
+
+// Runs taken in turns, so that whatever else the machine does weighs on
+// every measure alike: the median and the best run of each.
+std::vector<Medida> medeEmRodizio(const std::vector<std::function<void()>> &corpos)
+{
+    for (const auto &corpo : corpos)
+        corpo(); // warm the server's caches and the client's allocator
+    std::vector<std::vector<double>> tempos(corpos.size());
+    for (int i = 0; i < Repeticoes; ++i) {
+        for (size_t c = 0; c < corpos.size(); ++c)
+            tempos[c].push_back(medeUmaVez(corpos[c]));
     }
-    return mediana(tempos);
+    std::vector<Medida> medidas;
+    for (const auto &amostra : tempos)
+        medidas.push_back({mediana(amostra), *std::min_element(amostra.begin(), amostra.end())});
+    return medidas;
 }
 
 // The board's read and its cards, without the window.
@@ -261,27 +279,28 @@ void mede(db::Connection &conexao, int abertos)
     db::Query qryEu(conexao), qryLista(conexao), qryTeste(conexao);
     if (atualiza(qryEu, qryLista, qryTeste) != abertos)
         qFatal("the board read a different number of cards than %d open items", abertos);
-    const double leitura = medeMs([&] { atualiza(qryEu, qryLista, qryTeste); });
 
     // What the user waits for: "Atualizar [F5]" on the board, grid included.
     std::unique_ptr<TfrmStatusGeral> tela(criaTela<TfrmStatusGeral>(nullptr, &conexao));
     const int antes = comandosNaSessao(conexao);
     tela->btnAtualizar->click();
     const int comandos = comandosNaSessao(conexao) - antes - 1;
-    const double atualizacao = medeMs([&] { tela->btnAtualizar->click(); });
 
     SelectSimples simples;
-    const double select = medeMs([&] { simples.executa(); });
+    const std::vector<Medida> medidas = medeEmRodizio({[&] { tela->btnAtualizar->click(); },
+                                                       [&] { atualiza(qryEu, qryLista, qryTeste); },
+                                                       [&] { simples.executa(); }});
+    const Medida atualizacao = medidas[0];
+    const Medida leitura = medidas[1];
+    const Medida select = medidas[2];
 
     const int antesItemAItem = comandosNaSessao(conexao);
-    QElapsedTimer relogio;
-    relogio.start();
-    atualizaItemAItem(conexao);
-    const double itemAItem = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    const double itemAItem = medeUmaVez([&] { atualizaItemAItem(conexao); });
     const int comandosItemAItem = comandosNaSessao(conexao) - antesItemAItem - 1;
 
-    std::printf("| %6d | %10d | %10.1f | %10.1f | %10.1f | %5.2f | %12d | %12.1f |\n", abertos, comandos, atualizacao,
-                leitura, select, atualizacao / select, comandosItemAItem, itemAItem);
+    std::printf("| %d | %d | %.1f | %.1f | %.1f | %.2f | %.2f | %d | %.1f |\n", abertos, comandos, atualizacao.mediana,
+                leitura.mediana, select.mediana, atualizacao.mediana / select.mediana,
+                atualizacao.melhor / select.melhor, comandosItemAItem, itemAItem);
     std::fflush(stdout);
 }
 
@@ -304,11 +323,12 @@ int main(int argc, char **argv)
     carregaEsquema(conexao);
     preparaCadastros(conexao);
 
-    std::printf("Status board refresh: %d departments, 3 closed visits per open item; medians of %d runs (ms)\n\n",
+    std::printf("Status board refresh: %d departments, 3 closed visits per open item; medians of %d runs taken "
+                "in turns; item by item: one run\n\n",
                 Departamentos, Repeticoes);
     std::printf("| open items | statements per refresh | refresh (ms) | read and cards (ms) | plain SELECT (ms) | "
-                "refresh / SELECT | item-by-item statements | item-by-item (ms) |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "refresh / SELECT | same, best runs | item-by-item statements | item-by-item (ms) |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     insereItens(conexao, 1, 5000);
     mede(conexao, 5000);
     insereItens(conexao, 5001, 15000);

@@ -77,6 +77,7 @@ QString inicioComoTexto(QByteArrayView servidor)
 QString dataComoTexto(QByteArrayView servidor)
 {
     QString texto;
+    texto.reserve(10);
     if (!acrescentaData(texto, servidor))
         return QString::fromUtf8(servidor);
     return texto;
@@ -108,17 +109,16 @@ int QuadroStatus::maiorLista() const
     return static_cast<int>(maior);
 }
 
-QString condicaoDoFiltro(const QString &filtro, const QString &prefixo)
-{
-    if (filtro.isEmpty())
-        return {};
-    const QString d = data::somenteNumeros(filtro);
-    return QStringLiteral(" and (") + prefixo + QStringLiteral("codcli=") + d + QStringLiteral(" or ") + prefixo
-        + QStringLiteral("coditem=") + d + QStringLiteral(" or ") + prefixo + QStringLiteral("numped=") + d
-        + QStringLiteral(")");
-}
-
 namespace {
+
+// The filter's condition on the open rows: the item's customer, bar code or
+// order equals the filter's digits.
+QString condicaoDoFiltro(const QString &filtro)
+{
+    const QString d = data::somenteNumeros(filtro);
+    return QStringLiteral(" and (s.codcli=") + d + QStringLiteral(" or s.coditem=") + d + QStringLiteral(" or s.numped=")
+        + d + QStringLiteral(")");
+}
 
 // Each column's department code; a code may in principle repeat, and each of
 // its columns then lists the same items.
@@ -139,8 +139,27 @@ ColunasDoCodigo leDepartamentos(db::Query &departamentos, QuadroStatus &quadro)
     return colunasDoCodigo;
 }
 
+// Codes for an IN (...) list. A code below 0 names no row (departments,
+// orders and workshops count from 0 up), so it is left out.
+QString listaDeCodigos(const QList<qint64> &codigos)
+{
+    QStringList textos;
+    textos.reserve(codigos.size());
+    for (const qint64 codigo : codigos) {
+        if (codigo >= 0)
+            textos.append(data::somenteNumeros(QString::number(codigo)));
+    }
+    return textos.join(QLatin1Char(','));
+}
+
 void leItens(db::Query &lista, const QString &filtro, const ColunasDoCodigo &colunasDoCodigo, QuadroStatus &quadro)
 {
+    // The departments' own codes, rather than a subquery on cadreparticao:
+    // the server then reads each department's open rows straight from the
+    // index on (codReparticao, usuariofinalizacao).
+    const QString departamentos = listaDeCodigos(colunasDoCodigo.keys());
+    if (departamentos.isEmpty())
+        return;
     lista.close();
     lista.clear();
     lista.add(QStringLiteral("select s.codReparticao,s.DataHoraInicio,s.status,s.codcli,s.numped,s.coditem,"
@@ -148,10 +167,10 @@ void leItens(db::Query &lista, const QString &filtro, const ColunasDoCodigo &col
     lista.add(QStringLiteral("TIMEDIFF(CURRENT_TIMESTAMP,s.DataHoraInicio) tempo,"
                              "TIMESTAMPDIFF(day,  s.DataHoraInicio , current_date) dias"));
     lista.add(QStringLiteral("from situacao s"));
-    lista.add(QStringLiteral("where s.codReparticao in (select codreparticao from cadreparticao)"));
+    lista.add(QStringLiteral("where s.codReparticao in (") + departamentos + QLatin1Char(')'));
     lista.add(QStringLiteral(" and s.usuariofinalizacao is null"));
     if (!filtro.isEmpty())
-        lista.add(condicaoDoFiltro(filtro, QStringLiteral("s.")));
+        lista.add(condicaoDoFiltro(filtro));
     lista.add(QStringLiteral("order by s.codReparticao,s.DataHoraInicio,s.codSituacao"));
     const QString sql = lista.sql();
     db::RawRows linhas = lista.connection().runRaw(sql);
@@ -200,26 +219,19 @@ void leItens(db::Query &lista, const QString &filtro, const ColunasDoCodigo &col
 }
 
 // The rows of `tabela` whose `chave` is one of the items' codes, by code:
-// one statement for all of them instead of one per item. A code below 0
-// names no row (order numbers and workshop codes count from 1); an empty one
-// was read as 0 and looks for row 0, as a statement per item would.
+// one statement for all of them instead of one per item. An empty code was
+// read as 0 and looks for row 0, as a statement per item would.
 QHash<qint64, QString> lePorCodigo(db::Query &consulta, const QString &tabela, const QString &chave,
                                    const QString &valor, const QSet<qint64> &codigos,
                                    QString (*texto)(const db::Field &))
 {
     QHash<qint64, QString> valores;
-    QStringList lista;
-    lista.reserve(codigos.size());
-    for (const qint64 codigo : codigos) {
-        if (codigo >= 0)
-            lista.append(data::somenteNumeros(QString::number(codigo)));
-    }
+    const QString lista = listaDeCodigos(codigos.values());
     if (lista.isEmpty())
         return valores;
     consulta.close();
     consulta.setSql(QStringLiteral("select ") + chave + QLatin1Char(',') + valor + QStringLiteral(" from ") + tabela
-                    + QStringLiteral(" where ") + chave + QStringLiteral(" in (") + lista.join(QLatin1Char(','))
-                    + QLatin1Char(')'));
+                    + QStringLiteral(" where ") + chave + QStringLiteral(" in (") + lista + QLatin1Char(')'));
     consulta.open();
     valores.reserve(consulta.recordCount());
     for (consulta.first(); !consulta.eof(); consulta.next()) {

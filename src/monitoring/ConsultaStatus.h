@@ -37,8 +37,4 @@ struct QuadroStatus
 // raw rows.
 QuadroStatus leQuadroStatus(db::Query &departamentos, db::Query &lista, db::Query &consulta, const QString &filtro);
 
-// The condition the filter adds to a statement on situacao (the alias
-// included, e.g. "s."); empty without a filter.
-QString condicaoDoFiltro(const QString &filtro, const QString &prefixo = {});
-
 } // namespace monitoring
