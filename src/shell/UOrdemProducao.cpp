@@ -8,6 +8,7 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
 #include "monitoring/UStatusGeral.h"
+#include "registers/workshops/UCadOficina.h"
 #include "shell/frmLogin.h"
 
 #include <QAction>
@@ -235,6 +236,7 @@ void TfrmOrdemProducao::montaTela()
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
+    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
