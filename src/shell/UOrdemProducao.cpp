@@ -1,13 +1,13 @@
 #include "shell/UOrdemProducao.h"
 
 #include "data/SchemaAdditions.h"
+#include "monitoring/UStatusGeral.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
-#include "monitoring/UStatusGeral.h"
 #include "registers/workshops/UCadOficina.h"
 #include "shell/frmLogin.h"
 
