@@ -102,8 +102,10 @@ else
     say "using the existing demo database $database (--reset reloads it)"
 fi
 
-# The workstation files beside the program: server, database, settings.
+# The workstation files beside the program: server, database, settings (the
+# demo shows the main window's hidden PRODUTOS button).
 "$repo_root/scripts/demo-database.sh" workstation "$build_dir" "$port" "$database"
+sed -i 's/^showProducts=.*/showProducts=true/' "$build_dir/ordem-producao.ini"
 
 # The folder that stands for drive C: (bkp, temp, windows\temp) of the workstation.
 mkdir -p "$demo_root"
@@ -135,9 +137,10 @@ cat <<'TEXT'
     1013  no open step (last one FINALIZADO)
     1014  a production step but no order item row
 
-  Products: the main window keeps PRODUTOS hidden, as the suite does; the
-  product data has pictures for AN-100, BR-200 and CR-300, and ANEL
-  SOLITÁRIO FOLHEADO has a composition.
+  Products (PRODUTOS): the suite keeps this button hidden; the demo's
+  settings show it (workstation/showProducts=true). AN-100, BR-200 and
+  CR-300 have pictures; ANEL SOLITÁRIO FOLHEADO has a composition; search
+  PU lists the excluded PULSEIRA ANTIGA in white on silver.
   Workshops (OFICINAS): search OFICINA lists OFICINA D'OURO only.
 TEXT
 echo
