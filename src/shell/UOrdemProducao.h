@@ -65,6 +65,7 @@ public:
     widgets::StatusBar *pstatus;
 
     void btnLogoffClick();
+    void AdvGlowButton3Click();
     void Logoff1Click();
     void btnSairClick();
     // Esc closes the window; other keys go on to the controls.
