@@ -57,6 +57,9 @@ inline constexpr unsigned CommandsOutOfSync = 2014;
 inline constexpr unsigned NoSuchField = 50001;       // our own: a column read by a name the row lacks
 inline constexpr unsigned NoCurrentRow = 50002;      // our own: a value read with no current row
 inline constexpr unsigned CommitUnknown = 50003;     // our own: connection lost during COMMIT
+inline constexpr unsigned InvalidValue = 50004;      // our own: a value refused before it reached a statement
+inline constexpr unsigned DataSetState = 50005;      // our own: a data set asked for what its state does not allow
+inline constexpr unsigned RowNotFound = 50006;       // our own: the row to update is no longer in its table
 } // namespace ErrorCode
 
 } // namespace db

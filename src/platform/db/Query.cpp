@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
+#include <algorithm>
+
 namespace db {
 
 Query::Query(Connection &connection, QObject *parent, const QString &name)
@@ -64,31 +66,39 @@ void Query::refresh()
     setRecNo(row);
 }
 
+void Query::moveTo(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    Q_EMIT cursorMoved(row);
+}
+
 void Query::first()
 {
-    m_row = 0;
+    moveTo(0);
 }
 
 void Query::next()
 {
     if (m_row < recordCount())
-        ++m_row;
+        moveTo(m_row + 1);
 }
 
 void Query::prior()
 {
     if (m_row > 0)
-        --m_row;
+        moveTo(m_row - 1);
 }
 
 void Query::last()
 {
-    m_row = recordCount() > 0 ? recordCount() - 1 : 0;
+    moveTo(recordCount() > 0 ? recordCount() - 1 : 0);
 }
 
 void Query::setRecNo(int row)
 {
-    m_row = std::clamp(row, 0, recordCount() > 0 ? recordCount() - 1 : 0);
+    moveTo(std::clamp(row, 0, recordCount() > 0 ? recordCount() - 1 : 0));
 }
 
 bool Query::locate(const QString &fieldName, const QString &value)
@@ -98,7 +108,7 @@ bool Query::locate(const QString &fieldName, const QString &value)
         return false;
     for (int row = 0; row < recordCount(); ++row) {
         if (m_result.rows[static_cast<size_t>(row)][static_cast<size_t>(column)].value_or(QString()) == value) {
-            m_row = row;
+            moveTo(row);
             return true;
         }
     }

@@ -65,8 +65,12 @@ public:
 Q_SIGNALS:
     void opened();
     void closed();
+    // The current row moved (grids follow it).
+    void cursorMoved(int row);
 
 private:
+    void moveTo(int row);
+
     Connection &m_connection;
     QStringList m_lines;
     ResultSet m_result;

@@ -1,0 +1,7 @@
+# The production stations: a small workshop on a fresh database, shared by
+# their tests.
+add_library(ordem_station_fixture STATIC stations/StationFixture.cpp stations/StationFixture.h)
+target_link_libraries(ordem_station_fixture PUBLIC ordem_test_support)
+
+ordem_add_test(tst_productionstep stations/tst_productionstep.cpp)
+target_link_libraries(tst_productionstep PRIVATE ordem_station_fixture)
