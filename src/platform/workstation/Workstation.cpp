@@ -86,4 +86,14 @@ QString localPath(const QString &windowsPath)
     return path;
 }
 
+QString windowsDrive()
+{
+#ifdef Q_OS_WIN
+    const QString windows = qEnvironmentVariable("SystemRoot", qEnvironmentVariable("windir"));
+    if (windows.size() >= 3 && windows.at(1) == QLatin1Char(':'))
+        return QDir::toNativeSeparators(windows.left(3));
+#endif
+    return QStringLiteral("C:\\");
+}
+
 } // namespace workstation

@@ -24,4 +24,8 @@ void overrideRootPath(const QString &path);
 // without the pattern) as a local path under the workstation root.
 QString localPath(const QString &windowsPath);
 
+// The drive of the Windows folder with its backslash (C:\). Elsewhere the
+// workstation root stands for that drive, so it is C:\ too.
+QString windowsDrive();
+
 } // namespace workstation

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace widgets {
+
+// An edit box for whole numbers (bar codes, filter codes): only digits can
+// be typed or pasted, and the value is shown in the display format "0" once
+// the box loses the focus (no leading zeros; "0" when emptied).
+class NumericEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // Digits that fit a 64-bit value.
+    static constexpr int MaxDigits = 18;
+
+    explicit NumericEdit(QWidget *parent = nullptr);
+
+    // 0 while the box is empty.
+    qint64 value() const;
+    void setValue(qint64 value);
+
+Q_SIGNALS:
+    // Every key press, before the box handles it (the screens' key-press handlers).
+    void keyPressed(QKeyEvent *event);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};
+
+} // namespace widgets

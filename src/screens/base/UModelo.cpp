@@ -1,0 +1,405 @@
+#include "screens/base/UModelo.h"
+
+#include "data/SchemaAdditions.h"
+#include "data/StatementRules.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/HintSettings.h"
+#include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/workstation/Checksum.h"
+#include "platform/workstation/ConfigFiles.h"
+#include "platform/workstation/Downloader.h"
+#include "platform/workstation/FileCleanup.h"
+#include "platform/workstation/Internet.h"
+#include "platform/workstation/Settings.h"
+#include "platform/workstation/Shell.h"
+#include "platform/workstation/Workstation.h"
+#include "screens/base/Textos.h"
+#include "shell/UOrdemProducao.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int LarguraProjetada = 613;
+constexpr int AlturaProjetada = 407;
+constexpr int AcrescimoDeAltura = 25;
+
+const QList<int> LargurasDaBarraDeStatus{80, 150, 250, 200, 100};
+
+// Marks the edit boxes whose focus-enter runs RealcaFoco.
+const char *const PropriedadeRealce = "ordemRealcaFoco";
+
+const QString Atencao = QStringLiteral("Atenção");
+const QString PastaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\");
+const QString ProgramaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\AA_v3.exe");
+
+// The standard single-line edit boxes of a screen, data-bound ones included.
+// Numeric and calculator edits keep their own look, and the editor inside a
+// combo or spin box belongs to that control.
+bool ehCaixaDeTexto(const QObject *objeto)
+{
+    const auto *caixa = qobject_cast<const QLineEdit *>(objeto);
+    if (!caixa || qobject_cast<const widgets::NumericEdit *>(caixa) || qobject_cast<const widgets::CalcEdit *>(caixa))
+        return false;
+    const QWidget *pai = caixa->parentWidget();
+    return !qobject_cast<const QComboBox *>(pai) && !qobject_cast<const QAbstractSpinBox *>(pai);
+}
+
+void pinta(QLineEdit *caixa, const QColor &cor)
+{
+    QPalette paleta = caixa->palette();
+    if (paleta.color(QPalette::Base) == cor)
+        return;
+    paleta.setColor(QPalette::Base, cor);
+    caixa->setPalette(paleta);
+}
+
+QFrame *criaPainel(const QString &nome, QWidget *pai)
+{
+    auto *painel = new QFrame(pai);
+    painel->setObjectName(nome);
+    painel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return painel;
+}
+
+} // namespace
+
+db::Connection &conexaoPrincipal()
+{
+    if (!frmOrdemProducao)
+        throw std::logic_error("A janela principal não está aberta: não há conexão com o banco de dados.");
+    return frmOrdemProducao->UniConnection1;
+}
+
+TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
+    : QDialog(owner)
+    , Panel1(criaPainel(QStringLiteral("Panel1"), this))
+    , Panel2(criaPainel(QStringLiteral("Panel2"), this))
+    , pstatus(new widgets::StatusBar(LargurasDaBarraDeStatus, this))
+    , qryEu(nullptr)
+    , Imagens(widgets::PictureList::buttonPictures())
+    , ImagensHot(widgets::PictureList::hotButtonPictures())
+    , m_conexao(banco ? *banco : conexaoPrincipal())
+    , m_alturaProjetada(AlturaProjetada)
+{
+    qryEu = new db::Query(m_conexao, this, QStringLiteral("qryEu"));
+    montaTela();
+    // Key preview: the screen sees every key before its controls do.
+    qApp->installEventFilter(this);
+}
+
+TfrmModelo::~TfrmModelo()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TfrmModelo::montaTela()
+{
+    // A working screen closes only through its own controls and keys.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    pstatus->setObjectName(QStringLiteral("pstatus"));
+    Panel1->setFixedHeight(41);
+    pstatus->setFixedHeight(19);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel2, 1);
+    layout->addWidget(pstatus);
+    defineTamanho(LarguraProjetada, AlturaProjetada);
+}
+
+void TfrmModelo::defineTamanho(int largura, int altura)
+{
+    m_alturaProjetada = altura;
+    setFixedSize(largura, altura);
+}
+
+QString TfrmModelo::SomenteNumeros(const QString &texto)
+{
+    return data::somenteNumeros(texto);
+}
+
+QString TfrmModelo::TrocaVirgulaPorPonto(const QString &texto)
+{
+    return data::trocaVirgulaPorPonto(texto);
+}
+
+QString TfrmModelo::TiraAcentos(const QString &texto)
+{
+    return textos::tiraAcentos(texto);
+}
+
+bool TfrmModelo::TemInternet()
+{
+    return workstation::internet().isConnected();
+}
+
+bool TfrmModelo::BaixaArquivo(const QString &endereco, const QString &arquivo)
+{
+    try {
+        return workstation::downloader().download(endereco, arquivo);
+    } catch (...) {
+        return false;
+    }
+}
+
+void TfrmModelo::Executa(const QString &arquivo, const QString &parametros)
+{
+    // Whether the shell managed to start it is not looked at.
+    workstation::shell().open(arquivo, parametros);
+}
+
+QString TfrmModelo::DriveDoWindows()
+{
+    return workstation::windowsDrive();
+}
+
+void TfrmModelo::cria()
+{
+    if (m_criada)
+        return;
+    m_criada = true;
+    dialogs::guard(this, [this] { FormCreate(); });
+}
+
+void TfrmModelo::FormCreate()
+{
+    m_criada = true;
+    criaTabelaDeUso();
+    setFixedHeight(m_alturaProjetada + AcrescimoDeAltura);
+    limpaPastasTemporarias();
+    ligaRealceDeFoco();
+    widgets::setHintStyle(Qt::yellow, 100, 7000);
+    db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+}
+
+void TfrmModelo::criaTabelaDeUso()
+{
+    if (QFileInfo::exists(workstation::localPath(QStringLiteral("c:\\bkp\\rotinas.txt"))))
+        return;
+    for (const QString &comando : {data::schema::CreateCadUsoSis, data::schema::AddCadUsoSisNome}) {
+        qryEu->close();
+        qryEu->setSql(comando);
+        try {
+            qryEu->execSql();
+        } catch (const db::Error &) {
+            // The table or its column is there already.
+        }
+    }
+    qryEu->close();
+}
+
+void TfrmModelo::limpaPastasTemporarias()
+{
+    // Only on the database server's own machine.
+    QString arquivoServidor = workstation::programDir() + QStringLiteral("/sys.txt");
+    if (!QFileInfo::exists(arquivoServidor))
+        arquivoServidor = workstation::localPath(DriveDoWindows() + QStringLiteral("\\bkp\\sys.txt"));
+    const QString servidor = QFileInfo::exists(arquivoServidor) ? workstation::firstLine(arquivoServidor) : QString();
+    if (servidor != QLatin1String("localhost"))
+        return;
+    const QString temp = workstation::localPath(QStringLiteral("c:\\temp\\"));
+    if (QFileInfo(temp).isDir())
+        workstation::deleteFilesInFolder(temp);
+    workstation::deleteFilesInFolder(workstation::localPath(QStringLiteral("c:\\windows\\temp\\")));
+}
+
+void TfrmModelo::ligaRealceDeFoco()
+{
+    const QList<QLineEdit *> caixas = findChildren<QLineEdit *>();
+    for (QLineEdit *caixa : caixas) {
+        if (ehCaixaDeTexto(caixa))
+            caixa->setProperty(PropriedadeRealce, true);
+    }
+}
+
+void TfrmModelo::RealcaFoco()
+{
+    const QList<QLineEdit *> caixas = findChildren<QLineEdit *>();
+    for (QLineEdit *caixa : caixas) {
+        if (ehCaixaDeTexto(caixa))
+            pinta(caixa, caixa->hasFocus() ? QColor(Qt::yellow) : QColor(Qt::white));
+    }
+}
+
+void TfrmModelo::FormKeyDown(QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_F3)
+        Executa(workstation::Settings::current().calculatorCommand(), QString());
+    if (Key->key() == Qt::Key_F12)
+        abreAssistenciaRemota();
+}
+
+void TfrmModelo::FormKeyPress(QKeyEvent *Key)
+{
+    // The key is not consumed: the control that had the focus still acts on it.
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+        focusNextChild();
+}
+
+void TfrmModelo::abreAssistenciaRemota()
+{
+    QDir().mkpath(workstation::localPath(PastaDaAssistencia));
+    const QString programa = workstation::localPath(ProgramaDaAssistencia);
+    if (!QFileInfo::exists(programa)) {
+        if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), Atencao,
+                             dialogs::Icon::Question, dialogs::Buttons::YesNo)
+            != dialogs::Answer::Yes)
+            return;
+        if (!TemInternet()) {
+            dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), Atencao,
+                             dialogs::Icon::Information);
+            return;
+        }
+        if (!BaixaArquivo(workstation::Settings::current().assistanceDownloadUrl(), programa))
+            return;
+        if (!assistenciaConfere(programa))
+            return;
+        dialogs::message(this, QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + PastaDaAssistencia,
+                         Atencao, dialogs::Icon::Information);
+        Executa(programa, QString());
+        return;
+    }
+    if (assistenciaConfere(programa))
+        Executa(programa, QString());
+}
+
+bool TfrmModelo::assistenciaConfere(const QString &programa)
+{
+    // A program is never started unchecked: only the copy whose SHA-256 the
+    // settings name runs; any other is deleted so that F12 offers it afresh.
+    const workstation::Settings configuracao = workstation::Settings::current();
+    const QString esperada = configuracao.assistanceSha256();
+    if (workstation::matchesSha256(programa, esperada))
+        return true;
+    QFile::remove(programa);
+    const QString motivo = esperada.isEmpty()
+        ? QStringLiteral("não há assinatura SHA-256 configurada para conferi-lo (\"assistance/sha256\" no arquivo ")
+            + QDir::toNativeSeparators(configuracao.filePath()) + QStringLiteral(")")
+        : QStringLiteral("ele não confere com a assinatura SHA-256 configurada");
+    dialogs::message(this,
+                     QStringLiteral("O programa de assistência remota não foi executado e foi apagado: ") + motivo
+                         + QStringLiteral(".\r\rPasta: ") + PastaDaAssistencia,
+                     Atencao, dialogs::Icon::Warning);
+    return false;
+}
+
+void TfrmModelo::FechaConsultas()
+{
+    const QList<db::Query *> consultas = findChildren<db::Query *>();
+    for (db::Query *consulta : consultas) {
+        // The queries of a screen opened from this one belong to that screen.
+        QObject *dono = consulta->parent();
+        while (dono && !qobject_cast<TfrmModelo *>(dono))
+            dono = dono->parent();
+        if (dono == this && consulta->isOpen())
+            consulta->close();
+    }
+}
+
+void TfrmModelo::FechaTabelas()
+{
+    // The system's screens hold no table components; kept so that closing
+    // runs the same steps on every screen.
+}
+
+void TfrmModelo::FormClose()
+{
+    FechaConsultas();
+    FechaTabelas();
+}
+
+bool TfrmModelo::primeiroAlvoDaTecla(QWidget *alvo, QKeyEvent *tecla)
+{
+    if (tecla == m_ultimaTecla && m_alvoDaUltimaTecla && alvo != m_alvoDaUltimaTecla
+        && alvo->isAncestorOf(m_alvoDaUltimaTecla))
+        return false;
+    m_ultimaTecla = tecla;
+    m_alvoDaUltimaTecla = alvo;
+    return true;
+}
+
+bool TfrmModelo::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *alvo = qobject_cast<QWidget *>(watched);
+        if (!alvo || alvo->window() != this)
+            break;
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if (!primeiroAlvoDaTecla(alvo, tecla))
+            break;
+        dialogs::guard(this, [&] { FormKeyDown(tecla); });
+        dialogs::guard(this, [&] { FormKeyPress(tecla); });
+        break;
+    }
+    case QEvent::KeyRelease:
+        m_ultimaTecla = nullptr;
+        break;
+    case QEvent::FocusIn:
+        if (watched->property(PropriedadeRealce).toBool() && static_cast<QWidget *>(watched)->window() == this)
+            dialogs::guard(this, [this] { RealcaFoco(); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmModelo::keyPressEvent(QKeyEvent *event)
+{
+    // Not QDialog's: Enter does not press a default button, Esc does not
+    // close the screen; each screen binds its own keys.
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmModelo::done(int result)
+{
+    dialogs::guard(this, [this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TfrmModelo::closeEvent(QCloseEvent *event)
+{
+    // The window manager's close (Alt+F4) is not one of the screen's keys.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    const bool visivel = isVisible();
+    QDialog::closeEvent(event); // a visible dialog closes through done()
+    if (!visivel && event->isAccepted())
+        dialogs::guard(this, [this] { FormClose(); });
+}
+
+void TfrmModelo::showEvent(QShowEvent *event)
+{
+    cria();
+    if (!m_centralizada) {
+        m_centralizada = true;
+        if (const QScreen *tela = screen())
+            move(tela->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}

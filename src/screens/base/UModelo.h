@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/PictureList.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class QFrame;
+class QKeyEvent;
+
+namespace db {
+class Connection;
+class Query;
+} // namespace db
+
+namespace widgets {
+class StatusBar;
+}
+
+// The base of every working screen (station, routing, workshop lookup,
+// status board, registers, composition): a fixed-size dialog with the button
+// band Panel1, the working area Panel2 and the status bar pstatus; the query
+// qryEu on the program's connection; the button pictures Imagens and
+// ImagensHot; the creation steps, the closing of the screen's queries, the
+// keys F3, F12 and Enter, and the text helpers. It is never shown by itself.
+//
+// How a working screen is built on it:
+//
+//   class TfrmExemplo : public TfrmModelo
+//   {
+//   public:
+//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr)
+//           : TfrmModelo(owner, banco) { montaTela(); }     // caption, defineTamanho, controls
+//       void FormCreate() override;                      // TfrmModelo::FormCreate() first
+//   protected:
+//       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first
+//   };
+//
+// - Controls go into Panel1 (buttons) and Panel2 (everything else); handlers
+//   are connected in the constructor and wrapped in dialogs::guard.
+// - Queries are children of the screen on conexao(), so that closing the
+//   screen closes them.
+// - Key handlers of single controls (a field that acts on Enter; the
+//   numeric and calculator edits report keys through keyPressed) run after
+//   the screen's own key handling, which has already moved the focus on.
+// - Edit boxes (QLineEdit, and data-bound edits derived from it) present at
+//   creation get the yellow focus highlight; numeric and calculator edits
+//   and the editors inside combo and spin boxes do not.
+// - The screen closes through close(), accept() or reject() (never by
+//   QDialog's own Enter/Esc or the window manager); all of them close its
+//   queries.
+// - Opening: mostraTela(frmExemplo, this) creates the screen with its owner,
+//   runs its creation steps, keeps it in its program-wide instance while it
+//   is shown modally and destroys it afterwards. criaTela<TfrmExemplo>(owner)
+//   creates and runs the creation steps without showing (tests pass their
+//   own connection as the second argument).
+class TfrmModelo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // No connection given: the main window's UniConnection1.
+    explicit TfrmModelo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmModelo() override;
+
+    // The creation steps. A working screen's own FormCreate calls this one first.
+    virtual void FormCreate();
+    // Runs FormCreate once; an error ends it and is shown by the default
+    // error report, and the screen still opens. Showing the screen runs it
+    // too when nobody did.
+    void cria();
+
+    db::Connection &conexao() const { return m_conexao; }
+
+    // The text helpers.
+    static QString SomenteNumeros(const QString &texto);
+    static QString TrocaVirgulaPorPonto(const QString &texto);
+    static QString TiraAcentos(const QString &texto);
+    // The workstation: internet test, download, desktop shell, Windows drive.
+    static bool TemInternet();
+    static bool BaixaArquivo(const QString &endereco, const QString &arquivo);
+    static void Executa(const QString &arquivo, const QString &parametros);
+    static QString DriveDoWindows();
+
+    void FechaConsultas();
+    void FechaTabelas();
+
+    QFrame *Panel1;
+    QFrame *Panel2;
+    widgets::StatusBar *pstatus;
+    db::Query *qryEu;
+    const widgets::PictureList Imagens;
+    const widgets::PictureList ImagensHot;
+
+protected:
+    // Every key of the screen, before the focused control gets it.
+    virtual void FormKeyDown(QKeyEvent *Key);
+    void FormKeyPress(QKeyEvent *Key);
+    void FormClose();
+    void RealcaFoco();
+
+    // The designed client size; creation adds 25 pixels to the height.
+    void defineTamanho(int largura, int altura);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+public Q_SLOTS:
+    void done(int result) override;
+
+private:
+    void montaTela();
+    void criaTabelaDeUso();
+    void limpaPastasTemporarias();
+    void ligaRealceDeFoco();
+    void abreAssistenciaRemota();
+    bool assistenciaConfere(const QString &programa);
+    bool primeiroAlvoDaTecla(QWidget *alvo, QKeyEvent *tecla);
+
+    db::Connection &m_conexao;
+    int m_alturaProjetada;
+    bool m_criada = false;
+    bool m_centralizada = false;
+    // A key event goes up the parent chain when a control ignores it; the
+    // screen handles it once, at the control it was sent to.
+    QKeyEvent *m_ultimaTecla = nullptr;
+    QPointer<QWidget> m_alvoDaUltimaTecla;
+};
+
+// The program's one database connection, owned by the main window.
+db::Connection &conexaoPrincipal();
+
+// Creates a working screen with its owner and runs its creation steps.
+template<typename Tela, typename... Argumentos>
+Tela *criaTela(QWidget *dono, Argumentos &&...argumentos)
+{
+    auto *tela = new Tela(dono, std::forward<Argumentos>(argumentos)...);
+    tela->cria();
+    return tela;
+}
+
+// Opens a working screen: created with its owner, held in its program-wide
+// instance while it is shown modally, destroyed (and the instance emptied)
+// when the showing ends. Returns the dialog's result.
+template<typename Tela>
+int mostraTela(QPointer<Tela> &instancia, QWidget *dono)
+{
+    std::unique_ptr<Tela> tela(criaTela<Tela>(dono));
+    instancia = tela.get();
+    return dialogs::showModal(tela.get());
+}

@@ -1,0 +1,65 @@
+#include "screens/base/UModelo.h"
+
+#include <QTest>
+
+// The accent table of TiraAcentos, character by character, and what it
+// must leave alone. (SomenteNumeros and TrocaVirgulaPorPonto are the data
+// layer's rules, tested with them.)
+class TestTextos : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tiraAcentos_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+
+        QTest::newRow("signs become blanks") << QStringLiteral("#&'<>|§ª²³´¹º") << QString(13, QLatin1Char(' '));
+        QTest::newRow("A") << QStringLiteral("ÀÁÂÃÄ") << QStringLiteral("AAAAA");
+        QTest::newRow("C") << QStringLiteral("Ç") << QStringLiteral("C");
+        QTest::newRow("E") << QStringLiteral("ÈÉÊË") << QStringLiteral("EEEE");
+        QTest::newRow("I") << QStringLiteral("ÌÍÎÏ") << QStringLiteral("IIII");
+        QTest::newRow("N") << QStringLiteral("Ñ") << QStringLiteral("N");
+        QTest::newRow("O") << QStringLiteral("ÒÓÔÕÖ") << QStringLiteral("OOOOO");
+        QTest::newRow("U") << QStringLiteral("ÙÚÛÜ") << QStringLiteral("UUUU");
+        QTest::newRow("a") << QStringLiteral("àáâãä") << QStringLiteral("aaaaa");
+        QTest::newRow("c") << QStringLiteral("ç") << QStringLiteral("c");
+        QTest::newRow("e") << QStringLiteral("èéêë") << QStringLiteral("eeee");
+        QTest::newRow("i") << QStringLiteral("ìíîï") << QStringLiteral("iiii");
+        QTest::newRow("n") << QStringLiteral("ñ") << QStringLiteral("n");
+        QTest::newRow("o") << QStringLiteral("òóôõö") << QStringLiteral("ooooo");
+        QTest::newRow("u") << QStringLiteral("ùúûü") << QStringLiteral("uuuu");
+
+        QTest::newRow("company name") << QStringLiteral("AÇÃO & CIA") << QStringLiteral("ACAO   CIA");
+        QTest::newRow("place name") << QStringLiteral("São José") << QStringLiteral("Sao Jose");
+        QTest::newRow("Latin-1 letters outside the table")
+            << QStringLiteral("ÅÆÐ×ØÝÞßåæð÷øýþÿ") << QStringLiteral("ÅÆÐ×ØÝÞßåæð÷øýþÿ");
+        QTest::newRow("quote, percent and backslash stay")
+            << QStringLiteral("\"50% C:\\bkp\"") << QStringLiteral("\"50% C:\\bkp\"");
+        QTest::newRow("beyond Latin-1 stays, emoji whole")
+            << QStringLiteral("Ŝ€😀ü") << QStringLiteral("Ŝ€😀u");
+        QTest::newRow("carriage return and tab stay") << QStringLiteral("Á\r\tÉ") << QStringLiteral("A\r\tE");
+        QTest::newRow("empty") << QString() << QString();
+
+        // Every other printable ASCII character is left as it is.
+        QString ascii;
+        for (char16_t code = 0x20; code < 0x7F; ++code) {
+            if (!QStringLiteral("#&'<>|").contains(QChar(code)))
+                ascii += QChar(code);
+        }
+        QTest::newRow("the rest of ASCII") << ascii << ascii;
+    }
+
+    void tiraAcentos()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        const QString resultado = TfrmModelo::TiraAcentos(texto);
+        QCOMPARE(resultado, esperado);
+        QCOMPARE(resultado.size(), texto.size());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextos)
+#include "tst_textos.moc"
