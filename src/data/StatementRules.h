@@ -25,4 +25,9 @@ QString literal(db::Connection &connection, const QString &text);
 // their wildcard meaning; a backslash is matched as a backslash.
 QString likeContains(db::Connection &connection, const QString &text);
 
+// Whether the suite's latin1 columns (the server's latin1 is Windows-1252)
+// can hold every character of the text. A text that cannot be stored there
+// cannot be found there either: the server refuses to compare it.
+bool cabeNoLatin1(const QString &text);
+
 } // namespace data

@@ -1,6 +1,8 @@
 #include "shell/Programa.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "shell/UOrdemProducao.h"
+#include "shell/frmLogin.h"
 
 #include <QApplication>
 
@@ -12,8 +14,14 @@ int executaPrograma()
         delete frmOrdemProducao;
         return 1;
     }
-    frmOrdemProducao->show();
-    const int status = QApplication::exec();
+    // Its result does not matter: a login cancelled or refused here has
+    // already ended the program.
+    dialogs::guard(nullptr, [] { abreLogin(frmOrdemProducao); });
+    int status = 0;
+    if (!frmOrdemProducao->programaEncerrado()) {
+        frmOrdemProducao->show();
+        status = QApplication::exec();
+    }
     delete frmOrdemProducao;
     return status;
 }

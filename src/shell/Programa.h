@@ -1,5 +1,5 @@
 #pragma once
 
-// The program's start: the main window, its creation steps, then the event
-// loop. Returns the program's exit status.
+// The program's start: the main window and its creation steps, the login,
+// then the event loop. Returns the program's exit status.
 int executaPrograma();

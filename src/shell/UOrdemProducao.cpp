@@ -3,13 +3,28 @@
 #include "data/SchemaAdditions.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
+#include "shell/frmLogin.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 QPointer<TfrmOrdemProducao> frmOrdemProducao;
 
@@ -25,6 +40,35 @@ QString longTimeFormat()
     return format.trimmed();
 }
 
+// A picture button whose caption goes on to a second line instead of being
+// cut short (the logoff button shows "Logoff de: " and the user's login).
+class BotaoComFigura : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter pintor(this);
+        QStyleOptionToolButton opcao;
+        initStyleOption(&opcao);
+        const QString legenda = opcao.text;
+        const QIcon figura = opcao.icon;
+        opcao.text.clear();
+        opcao.icon = QIcon();
+        pintor.drawComplexControl(QStyle::CC_ToolButton, opcao);
+
+        const QRect area = rect().adjusted(3, 4, -3, -3);
+        const QSize tamanho = iconSize();
+        pintor.drawPixmap(area.left() + (area.width() - tamanho.width()) / 2, area.top(),
+            figura.pixmap(tamanho, isEnabled() ? QIcon::Normal : QIcon::Disabled));
+        const QRect areaDoTexto = area.adjusted(0, tamanho.height() + 2, 0, 0);
+        pintor.drawText(
+            areaDoTexto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, legenda);
+    }
+};
+
 } // namespace
 
 TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
@@ -36,6 +80,7 @@ TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
     setWindowTitle(dialogs::applicationTitle());
     UniConnection1.setDatabase(BancoPadrao);
     UniConnection1.setAfterConnect([this] { UniConnection1AfterConnect(); });
+    montaTela();
 }
 
 TfrmOrdemProducao::~TfrmOrdemProducao() = default;
@@ -45,13 +90,13 @@ bool TfrmOrdemProducao::FormCreate()
     // When this build of the program was made, as the workstation sees it.
     const QDateTime modified = QFileInfo(workstation::programFile()).lastModified();
     setWindowTitle(windowTitle() + QStringLiteral(" - ATUALIZADO EM ")
-                   + QLocale::system().toString(modified.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
-                   + modified.time().toString(longTimeFormat()));
+        + QLocale::system().toString(modified.date(), QLocale::ShortFormat) + QStringLiteral(" - ")
+        + modified.time().toString(longTimeFormat()));
 
     const QString arquivoServidor = workstation::configFilePath(QStringLiteral("sys.txt"));
     if (!QFileInfo::exists(arquivoServidor)) {
         dialogs::message(this, QStringLiteral("Não existe o arquivo de configuração do sistema"),
-                         QStringLiteral("Atenção"), dialogs::Icon::Error);
+            QStringLiteral("Atenção"), dialogs::Icon::Error);
         return false;
     }
     UniConnection1.close();
@@ -75,8 +120,8 @@ bool TfrmOrdemProducao::conecta()
     UniConnection1.setUserName(settings.databaseUser());
     UniConnection1.setPort(settings.databasePort());
     UniConnection1.setSocket(settings.databaseSocket());
-    UniConnection1.setTimeouts(settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(),
-                               settings.writeTimeoutSeconds());
+    UniConnection1.setTimeouts(
+        settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
     const QString primeiraSenha = settings.databasePassword1();
     const QString segundaSenha = settings.databasePassword2();
 
@@ -86,16 +131,14 @@ bool TfrmOrdemProducao::conecta()
     try {
         UniConnection1.open();
         return true;
-    } catch (const db::Error &) {
-    }
+    } catch (const db::Error &) { }
     UniConnection1.setPassword(segundaSenha);
     try {
         UniConnection1.open();
         return true;
-    } catch (const db::Error &) {
-    }
+    } catch (const db::Error &) { }
     dialogs::message(this, QStringLiteral("Não foi possível conectar ao banco de dados."), QStringLiteral("Atenção"),
-                     dialogs::Icon::Warning);
+        dialogs::Icon::Warning);
     return false;
 }
 
@@ -119,10 +162,160 @@ void TfrmOrdemProducao::UniConnection1AfterConnect()
     tenta(data::schema::AddExterno);
 }
 
+void TfrmOrdemProducao::montaTela()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPixelSize(11);
+    setFont(fonte);
+
+    OPERAES1 = menuBar()->addMenu(QStringLiteral("OPERAÇÕES"));
+    OPERAES1->setObjectName(QStringLiteral("OPERAES1"));
+    Logoff1 = OPERAES1->addAction(QStringLiteral("Logoff:"));
+    Logoff1->setObjectName(QStringLiteral("Logoff1"));
+
+    // The client area has a fixed size; the window is not resizable.
+    auto *area = new QWidget(this);
+    area->setFixedSize(577, 114);
+    auto *camadas = new QVBoxLayout(area);
+    camadas->setContentsMargins(0, 0, 0, 0);
+    camadas->setSpacing(0);
+    Panel6 = new QFrame(area);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    camadas->addWidget(Panel6, 1);
+    pstatus = new widgets::StatusBar(area);
+    pstatus->setObjectName(QStringLiteral("pstatus"));
+    camadas->addWidget(pstatus);
+    setCentralWidget(area);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    const int alturaPainel = 114 - widgets::StatusBar::Height;
+    const int topo = (alturaPainel - 89) / 2;
+    btnLogoff
+        = botao(QStringLiteral("btnLogoff"), QStringLiteral("Logoff"), QStringLiteral(":/shell/logoff.png"), 1, topo);
+    AdvGlowButton5 = botao(QStringLiteral("AdvGlowButton5"), QStringLiteral("SERVIÇOS"),
+        QStringLiteral(":/shell/servicos.png"), 103, topo);
+    AdvGlowButton3 = botao(QStringLiteral("AdvGlowButton3"), QStringLiteral("STATUS DA O.S"),
+        QStringLiteral(":/shell/status.png"), 205, topo);
+    AdvGlowButton1 = botao(QStringLiteral("AdvGlowButton1"), QStringLiteral("OFICINAS"),
+        QStringLiteral(":/shell/oficinas.png"), 307, topo);
+    btnSair = botao(QStringLiteral("btnSair"), QStringLiteral("SAIR [ESC]"), QStringLiteral(":/shell/sair.png"),
+        577 - 1 - 102, topo);
+    AdvGlowButton4 = botao(QStringLiteral("AdvGlowButton4"), QStringLiteral("PRODUTOS"),
+        QStringLiteral(":/shell/produtos.png"), 1, alturaPainel);
+    // The product register is not reached from here.
+    AdvGlowButton4->hide();
+
+    setTabOrder(btnLogoff, btnSair);
+    setTabOrder(btnSair, AdvGlowButton5);
+    setTabOrder(AdvGlowButton5, AdvGlowButton3);
+    setTabOrder(AdvGlowButton3, AdvGlowButton1);
+    setTabOrder(AdvGlowButton1, AdvGlowButton4);
+
+    using Kind = widgets::StatusBar::PanelKind;
+    pstatus->addPanel(70, QStringLiteral("Orvane"));
+    pstatus->addPanel(25, {}, Kind::Image);
+    pstatus->addPanel(45, QStringLiteral("000000"));
+    pstatus->addPanel(100, QStringLiteral("USUÁRIO"));
+    pstatus->addPanel(25, {}, Kind::Image);
+    pstatus->addPanel(120, QStringLiteral("nome_computador"));
+    pstatus->addPanel(25, {}, Kind::Image);
+    pstatus->addPanel(100, QStringLiteral("192.168.255.255"));
+    pstatus->addPanel(23, {}, Kind::Image);
+    pstatus->addPanel(30, QStringLiteral("---"));
+    pstatus->addPanel(80, QStringLiteral("Ult.Backup:"));
+    pstatus->addPanel(80);
+    pstatus->addPanel(160, QStringLiteral("Data do Sistema :"));
+    pstatus->addPanel(1524, QStringLiteral("Servidor :"));
+
+    connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
+    connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
+    connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+
+    // The window sees every key before its controls (menus keep their own Esc).
+    for (QWidget *controle : findChildren<QWidget *>()) {
+        if (!qobject_cast<QMenu *>(controle) && !qobject_cast<QMenuBar *>(controle))
+            controle->installEventFilter(this);
+    }
+}
+
+QToolButton *TfrmOrdemProducao::botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y)
+{
+    auto *botao = new BotaoComFigura(Panel6);
+    botao->setObjectName(nome);
+    botao->setText(legenda);
+    botao->setIcon(QIcon(figura));
+    botao->setIconSize(QSize(48, 48));
+    botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    botao->setFocusPolicy(Qt::StrongFocus);
+    botao->setGeometry(x, y, 102, 89);
+    return botao;
+}
+
+void TfrmOrdemProducao::btnLogoffClick()
+{
+    Logoff1->trigger();
+}
+
+void TfrmOrdemProducao::Logoff1Click()
+{
+    QueryLogin->close();
+    QueryLogin->clear();
+    abreLogin(this);
+}
+
+void TfrmOrdemProducao::btnSairClick()
+{
+    close();
+}
+
+bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    close();
+    return true;
+}
+
+bool TfrmOrdemProducao::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmOrdemProducao::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_centralizada)
+        return;
+    m_centralizada = true;
+    if (const QScreen *tela = screen())
+        move(tela->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void TfrmOrdemProducao::keyPressEvent(QKeyEvent *event)
+{
+    if (!FormKeyDown(event))
+        QMainWindow::keyPressEvent(event);
+}
+
+void TfrmOrdemProducao::encerraPrograma()
+{
+    close();
+}
+
 void TfrmOrdemProducao::closeEvent(QCloseEvent *event)
 {
     FormClose();
+    m_encerrado = true;
     QMainWindow::closeEvent(event);
+    // Closing this window ends the program even while a modal window (the
+    // login, a station) runs its own loop over it. At start-up no loop runs
+    // yet and the start itself sees programaEncerrado().
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TfrmOrdemProducao::FormClose()

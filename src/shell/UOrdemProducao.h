@@ -2,17 +2,35 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/dialogs/Dialogs.h"
+#include "screens/base/UModelo.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-// The program's home window. It owns the system's only database connection,
-// opened at creation from "sys.txt" and "banco.txt" and closed with the window.
+class QAction;
+class QFrame;
+class QKeyEvent;
+class QMenu;
+class QToolButton;
+
+namespace widgets {
+class StatusBar;
+}
+
+// The program's home window: a row of picture buttons that open the working
+// screens, the logoff, and a status bar that shows the current user. It owns
+// the system's only database connection, opened at creation from "sys.txt"
+// and "banco.txt" and closed with the window; closing it ends the program.
 class TfrmOrdemProducao : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // The status bar's panels that show the current user (from 0).
+    static constexpr int PainelCodigoUsuario = 2;
+    static constexpr int PainelUsuario = 3;
+
     explicit TfrmOrdemProducao(QWidget *parent = nullptr);
     ~TfrmOrdemProducao() override;
 
@@ -20,17 +38,53 @@ public:
     // when the program must end (the reason has been shown).
     bool FormCreate();
 
+    // Opens a working screen: created with this window as its owner, held in
+    // its program-wide instance while it is shown modally, then destroyed and
+    // the instance emptied, also when an error escapes the showing.
+    template<typename Tela> void abreTela(QPointer<Tela> &instancia) { mostraTela(instancia, this); }
+
+    // Closes this window, and with it the connection, and leaves every event
+    // loop that runs: the program ends.
+    void encerraPrograma();
+    // Whether the program has ended (this window was closed).
+    bool programaEncerrado() const { return m_encerrado; }
+
     db::Connection UniConnection1;
     db::Query *qryEu;
-    db::Query *QueryLogin;
+    db::Query *QueryLogin; // the row of the user who logged in last
+
+    QFrame *Panel6;
+    QToolButton *btnLogoff;
+    QToolButton *AdvGlowButton5; // SERVIÇOS: the starting-point station
+    QToolButton *AdvGlowButton3; // STATUS DA O.S: the status board
+    QToolButton *AdvGlowButton1; // OFICINAS: the workshop register
+    QToolButton *btnSair;
+    QToolButton *AdvGlowButton4; // PRODUTOS: the product register, never shown
+    QMenu *OPERAES1;
+    QAction *Logoff1;
+    widgets::StatusBar *pstatus;
+
+    void btnLogoffClick();
+    void Logoff1Click();
+    void btnSairClick();
+    // Esc closes the window; other keys go on to the controls.
+    bool FormKeyDown(QKeyEvent *event);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void montaTela();
+    QToolButton *botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y);
     void FormClose();
     void UniConnection1AfterConnect();
     bool conecta();
+
+    bool m_encerrado = false;
+    bool m_centralizada = false;
 };
 
 // The main window while the program runs; empty before and after.

@@ -43,6 +43,24 @@ private Q_SLOTS:
         QFETCH(QString, result);
         QCOMPARE(data::trocaVirgulaPorPonto(text), result);
     }
+    void cabeNoLatin1_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("plain") << QStringLiteral("OFICINA D'OURO \\ 50%") << true;
+        QTest::newRow("accents") << QStringLiteral("AÇÃO São José ÿ") << true;
+        QTest::newRow("euro and dashes") << QStringLiteral("€ – — “x” ™") << true;
+        QTest::newRow("emoji") << QStringLiteral("ok 😀") << false;
+        QTest::newRow("greek") << QStringLiteral("Ω") << false;
+        QTest::newRow("empty") << QString() << true;
+    }
+
+    void cabeNoLatin1()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        QCOMPARE(data::cabeNoLatin1(text), fits);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatementRules)

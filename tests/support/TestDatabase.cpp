@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "support/TestDesktop.h"
+
 #include "platform/db/Error.h"
 
 #include <QCoreApplication>
@@ -71,6 +73,7 @@ void TestDatabase::restartServer()
 
 TestDatabase::TestDatabase(const QString &tag, bool withSchema)
 {
+    TestDesktop::install();
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("t_%1_%2_%3")
                  .arg(tag.toLower())

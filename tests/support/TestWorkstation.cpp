@@ -1,6 +1,7 @@
 #include "support/TestWorkstation.h"
 
 #include "support/TestDatabase.h"
+#include "support/TestDesktop.h"
 
 #include "platform/workstation/Workstation.h"
 
@@ -22,6 +23,7 @@ void writeFile(const QString &path, const QByteArray &content)
 
 TestWorkstation::TestWorkstation()
 {
+    TestDesktop::install();
     QDir().mkpath(programDir());
     QDir().mkpath(bkpDir());
     writeFile(programDir() + QStringLiteral("/ordem-producao"), QByteArray());

@@ -4,62 +4,73 @@
 
 namespace widgets {
 
-namespace {
-
-// Holds the panels side by side at their own widths; panels that do not fit
-// are cut off at the right edge instead of being squeezed over each other.
-class PanelStrip final : public QWidget
+StatusBar::StatusBar(QWidget *parent)
+    : QFrame(parent)
 {
-public:
-    using QWidget::QWidget;
-
-    QSize sizeHint() const override { return {0, 17}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        int left = 0;
-        for (QObject *child : children()) {
-            if (auto *panel = qobject_cast<QLabel *>(child)) {
-                panel->setGeometry(left, 0, panel->width(), height());
-                left += panel->width();
-            }
-        }
-    }
-};
-
-} // namespace
-
-StatusBar::StatusBar(const QList<int> &widths, QWidget *parent)
-    : QStatusBar(parent)
-{
-    setSizeGripEnabled(false);
-    auto *strip = new PanelStrip(this);
-    for (const int width : widths) {
-        auto *panel = new QLabel(strip);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->resize(width, panel->height());
-        m_panels.append(panel);
-    }
-    addWidget(strip, 1);
+    setFixedHeight(Height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StatusBar::setPanelText(int index, const QString &text)
+StatusBar::StatusBar(const QList<int> &widths, QWidget *parent)
+    : StatusBar(parent)
 {
-    if (index >= 0 && index < panelCount())
-        m_panels[index]->setText(text);
+    for (const int width : widths)
+        addPanel(width);
+}
+
+int StatusBar::addPanel(int width, const QString &text, PanelKind kind)
+{
+    auto *label = new QLabel(kind == PanelKind::Text ? text : QString(), this);
+    label->setObjectName(QStringLiteral("panel%1").arg(m_panels.size() + 1));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setIndent(2);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(m_totalWidth, 0, width, Height);
+    if (kind == PanelKind::Image) {
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Dark);
+    }
+    label->show();
+    m_panels.append(Panel {label, kind});
+    m_totalWidth += width;
+    updateGeometry();
+    return static_cast<int>(m_panels.size()) - 1;
 }
 
 QString StatusBar::panelText(int index) const
 {
-    return index >= 0 && index < panelCount() ? m_panels[index]->text() : QString();
+    if (index < 0 || index >= m_panels.size())
+        return {};
+    return m_panels.at(index).label->text();
+}
+
+void StatusBar::setPanelText(int index, const QString &text)
+{
+    if (index < 0 || index >= m_panels.size())
+        return;
+    if (m_panels.at(index).kind == PanelKind::Text)
+        m_panels.at(index).label->setText(text);
 }
 
 int StatusBar::panelWidth(int index) const
 {
-    return index >= 0 && index < panelCount() ? m_panels[index]->width() : 0;
+    return m_panels.at(index).label->width();
+}
+
+StatusBar::PanelKind StatusBar::panelKind(int index) const
+{
+    return m_panels.at(index).kind;
+}
+
+QSize StatusBar::sizeHint() const
+{
+    return QSize(m_totalWidth, Height);
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    // The panels are cut off at the window's edge: they never widen it.
+    return QSize(0, Height);
 }
 
 } // namespace widgets

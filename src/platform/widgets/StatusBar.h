@@ -1,28 +1,52 @@
 #pragma once
 
+#include <QFrame>
 #include <QList>
-#include <QStatusBar>
 
 class QLabel;
 
 namespace widgets {
 
-// A status bar of fixed-width text panels, left to right (index 0 first).
-class StatusBar : public QStatusBar
+// A status bar of fixed-width panels side by side, as the suite's screens
+// have it: a panel keeps its width whatever its text, and panels that reach
+// past the window's edge are cut off there instead of widening the window.
+class StatusBar : public QFrame
 {
     Q_OBJECT
 
 public:
+    // An image slot is a dark, empty panel (the bar has no pictures to show).
+    enum class PanelKind { Text, Image };
+
+    static constexpr int Height = 19;
+
+    explicit StatusBar(QWidget *parent = nullptr);
+    // Text panels of these widths, empty.
     explicit StatusBar(const QList<int> &widths, QWidget *parent = nullptr);
 
-    void setPanelText(int index, const QString &text);
+    // Adds a panel at the right of the others; returns its index (from 0).
+    int addPanel(int width, const QString &text = {}, PanelKind kind = PanelKind::Text);
+
+    int panelCount() const { return static_cast<int>(m_panels.size()); }
     // Empty for an index that names no panel.
     QString panelText(int index) const;
-    int panelCount() const { return static_cast<int>(m_panels.size()); }
+    // Ignored for an image slot or an index that names no panel.
+    void setPanelText(int index, const QString &text);
     int panelWidth(int index) const;
+    PanelKind panelKind(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
-    QList<QLabel *> m_panels;
+    struct Panel
+    {
+        QLabel *label;
+        PanelKind kind;
+    };
+
+    QList<Panel> m_panels;
+    int m_totalWidth = 0;
 };
 
 } // namespace widgets

@@ -140,7 +140,8 @@ template<typename Tela, typename... Argumentos>
 Tela *criaTela(QWidget *dono, Argumentos &&...argumentos)
 {
     auto *tela = new Tela(dono, std::forward<Argumentos>(argumentos)...);
-    tela->cria();
+    if constexpr (requires { tela->cria(); })
+        tela->cria();
     return tela;
 }
 

@@ -231,7 +231,6 @@ private Q_SLOTS:
         QCOMPARE(bar.panelText(3), QStringLiteral("OPERADOR"));
         QCOMPARE(bar.panelText(0), QString());
         QCOMPARE(bar.panelText(5), QString());
-        QVERIFY(!bar.isSizeGripEnabled());
     }
 };
 

@@ -1,0 +1,606 @@
+#include "shell/frmLogin.h"
+
+#include "data/StatementRules.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/StatusBar.h"
+#include "platform/workstation/Clock.h"
+#include "platform/workstation/Settings.h"
+#include "platform/workstation/WebBrowser.h"
+#include "shell/UOrdemProducao.h"
+#include "stations/UEncaminhamento.h"
+#include "stations/UPontoPartida.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+QString LoginUsuario;
+QString CodUsuario;
+QString CodEmpresa;
+int SegueOperacao = 0;
+QString CodCaixa;
+QString CodFunc;
+QString MensagensFinanc;
+QString AlteraJuros;
+QString AlteraCompra;
+QString ExcluiPedido;
+
+QPointer<TLogin> Login;
+
+// The user row a check found, read whole before anything becomes current.
+struct TLogin::Usuario
+{
+    QString login;
+    QString codusur;
+    qint64 codigo = 0;
+    QString codcaixa;
+    QString codfunc;
+    QString mensagensfinanc;
+    QString alteraJuros;
+    QString alteraCompra;
+    QString excluiPedido;
+    QString status;
+};
+
+namespace {
+
+const QString SenhaErrada = QStringLiteral("Senha ou login errado. Solicite a chave de desbloqueio do sistema.");
+const QString NaoAutorizado = QStringLiteral("Você está cadastrado no sistema, mas, não \r"
+                                             "possui autorização para usá-lo neste momento. \r\r"
+                                             "Consulte o administrador do sistema.");
+// The server's refusal to compare a text with a column whose character set
+// cannot hold it (an emoji against the suite's latin1 logins).
+constexpr unsigned MisturaDeColacoes[] = {1267, 1270, 1271};
+
+const QColor clNavy(0, 0, 128);
+const QColor clYellow(255, 255, 0);
+const QColor clBlue(0, 0, 255);
+
+// Letters change case as they are typed or pasted, one by one, so that the
+// text keeps its length and the cursor its place.
+class ConverteCaixa : public QValidator
+{
+public:
+    enum class Caixa { Alta, Baixa };
+
+    ConverteCaixa(Caixa caixa, QObject *parent)
+        : QValidator(parent)
+        , m_caixa(caixa)
+    { }
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar &c : input)
+            c = m_caixa == Caixa::Alta ? c.toUpper() : c.toLower();
+        return Acceptable;
+    }
+
+private:
+    Caixa m_caixa;
+};
+
+void pintaFundo(QLineEdit *edit, const QColor &cor)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, cor);
+    edit->setPalette(palette);
+}
+
+void pintaTexto(QLabel *label, const QColor &cor, bool sublinhado)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, cor);
+    label->setPalette(palette);
+    QFont fonte = label->font();
+    fonte.setUnderline(sublinhado);
+    label->setFont(fonte);
+}
+
+// A text shown on a menu item or a button: an ampersand in a login is a
+// letter of the name, not the mark of a keyboard shortcut.
+QString semAtalho(const QString &texto)
+{
+    QString escapado = texto;
+    escapado.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escapado;
+}
+
+// A user code with at least five digits, zeros on the left.
+QString comCincoDigitos(qint64 codigo)
+{
+    const QString digitos = QString::number(qAbs(codigo)).rightJustified(5, QLatin1Char('0'));
+    return codigo < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+template<typename Janela> void fechaIgnorandoErros(const QPointer<Janela> &janela)
+{
+    if (!janela)
+        return;
+    try {
+        janela->close();
+    } catch (...) {
+        // Closing is all that is wanted here; a window that cannot close stays.
+    }
+}
+
+// The navy picture behind the login's controls.
+QPixmap fundoDoLogin(const QSize &tamanho)
+{
+    QPixmap figura(tamanho);
+    QPainter pintor(&figura);
+    QLinearGradient gradiente(0, 0, 0, tamanho.height());
+    gradiente.setColorAt(0.0, QColor(0, 0, 150));
+    gradiente.setColorAt(0.55, clNavy);
+    gradiente.setColorAt(1.0, QColor(0, 0, 72));
+    pintor.fillRect(figura.rect(), gradiente);
+    pintor.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    pintor.drawLine(24, 54, tamanho.width() - 24, 54);
+    pintor.drawLine(24, 126, tamanho.width() - 24, 126);
+    return figura;
+}
+
+TfrmOrdemProducao &janelaPrincipal()
+{
+    if (!frmOrdemProducao)
+        throw std::logic_error("a janela de login precisa da janela principal");
+    return *frmOrdemProducao;
+}
+
+} // namespace
+
+TLogin::TLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , my(new db::Query(janelaPrincipal().UniConnection1, this, QStringLiteral("my")))
+    , qryEu(new db::Query(janelaPrincipal().UniConnection1, this, QStringLiteral("qryEu")))
+{
+    setObjectName(QStringLiteral("Login"));
+    montaTela();
+    dialogs::guard(this, [this] { FormCreate(); });
+}
+
+TLogin::~TLogin() = default;
+
+void TLogin::montaTela()
+{
+    // Never seen (there is no title bar), but named for the taskbar.
+    setWindowTitle(QStringLiteral("Orvane - Sistema de Gerenciamento de Negócio"));
+    setFixedSize(377, 174);
+    setWindowOpacity(220.0 / 255.0);
+    QPalette fundo = palette();
+    fundo.setColor(QPalette::Window, clNavy);
+    setPalette(fundo);
+    setAutoFillBackground(true);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(rect());
+    Image2->setPixmap(fundoDoLogin(size()));
+
+    const auto rotulo = [this](const QString &nome, const QString &texto) {
+        auto *label = new QLabel(texto, this);
+        label->setObjectName(nome);
+        label->setTextFormat(Qt::PlainText);
+        pintaTexto(label, Qt::white, false);
+        return label;
+    };
+
+    lfuncao = rotulo(QStringLiteral("lfuncao"), QStringLiteral("Login do Sistema\nOrdem de Produção"));
+    QFont titulo = lfuncao->font();
+    titulo.setBold(true);
+    titulo.setPixelSize(16);
+    lfuncao->setFont(titulo);
+    lfuncao->setAlignment(Qt::AlignCenter);
+    lfuncao->setGeometry(0, 6, width(), 44);
+
+    Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Usuário:"));
+    Label2->setGeometry(64, 66, 70, 24);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    ValorNome = new QLineEdit(this);
+    ValorNome->setObjectName(QStringLiteral("ValorNome"));
+    ValorNome->setGeometry(140, 66, 170, 24);
+    ValorNome->setMaxLength(15);
+    ValorNome->setValidator(new ConverteCaixa(ConverteCaixa::Caixa::Alta, ValorNome));
+    QFont negrito = ValorNome->font();
+    negrito.setBold(true);
+    ValorNome->setFont(negrito);
+    // The suite's hint texts; the login shows no hints.
+    ValorNome->setAccessibleDescription(QStringLiteral("Digite seu nome de login"));
+
+    Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("Senha:"));
+    Label3->setGeometry(64, 96, 70, 24);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    ValorSenha = new QLineEdit(this);
+    ValorSenha->setObjectName(QStringLiteral("ValorSenha"));
+    ValorSenha->setGeometry(140, 96, 90, 24);
+    ValorSenha->setMaxLength(7);
+    ValorSenha->setEchoMode(QLineEdit::Password);
+    ValorSenha->setValidator(new ConverteCaixa(ConverteCaixa::Caixa::Baixa, ValorSenha));
+    ValorSenha->setAccessibleDescription(QStringLiteral("Digete a sua senha (máximo de 7 dígitos"));
+
+    const workstation::Settings settings = workstation::Settings::current();
+    m_enderecoFabricante = settings.makerWebAddress();
+    Label1 = rotulo(QStringLiteral("Label1"), m_enderecoFabricante);
+    Label1->setGeometry(0, 132, width(), 18);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setCursor(Qt::PointingHandCursor);
+
+    Label5 = rotulo(QStringLiteral("Label5"), settings.makerTelephone());
+    Label5->setGeometry(0, 150, width(), 18);
+    Label5->setAlignment(Qt::AlignCenter);
+
+    // Below the visible area: the check runs on leaving the password box and
+    // Esc cancels, but both keep their place in the tab order.
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(100, height() + 10, 75, 25);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(200, height() + 10, 75, 25);
+    for (QPushButton *botao : {BitBtn1, BitBtn2}) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
+
+    setTabOrder(ValorNome, ValorSenha);
+    setTabOrder(ValorSenha, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    for (QWidget *controle : {static_cast<QWidget *>(ValorNome), static_cast<QWidget *>(ValorSenha),
+             static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn2), static_cast<QWidget *>(Label1)})
+        controle->installEventFilter(this);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        // As the OK button: the result is OK before the check runs.
+        setResult(QDialog::Accepted);
+        bool concluida = false;
+        dialogs::guard(this, [&] {
+            BitBtn1Click();
+            concluida = true;
+        });
+        // A check that failed has let nobody in: the window stays open.
+        if (!concluida)
+            voltaAoNome();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        setResult(QDialog::Rejected);
+        dialogs::guard(this, [this] { BitBtn2Click(); });
+    });
+}
+
+void TLogin::FormCreate()
+{
+    // The station must not open a second login over this one.
+    if (frmPontoPartida)
+        frmPontoPartida->Timer1->stop();
+    // The server's own machine keeps its clock; every other one follows it.
+    if (janelaPrincipal().UniConnection1.server() != QLatin1String("localhost"))
+        acertaRelogio();
+}
+
+void TLogin::acertaRelogio()
+{
+    my->close();
+    my->setSql(QStringLiteral("Select Current_Time,Current_date"));
+    my->open();
+    const QDate data = my->fieldByName(QStringLiteral("Current_date")).asDate();
+    const QTime hora = my->fieldByName(QStringLiteral("Current_Time")).asTime();
+    workstation::Clock::current().setLocalDateTime(
+        QDateTime(data, QTime(hora.hour(), hora.minute(), hora.second(), 0)));
+}
+
+void TLogin::FormShow()
+{
+    SegueOperacao = 1;
+}
+
+void TLogin::FormActivate()
+{
+    ValorNome->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_fechando = false;
+    if (const QScreen *tela = screen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormShow();
+    FormActivate();
+}
+
+bool TLogin::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    focusNextChild();
+    return true;
+}
+
+void TLogin::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog's own Enter would press a default button; here it moves on.
+    if (!FormKeyPress(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if (tecla->key() == Qt::Key_Escape) {
+            BitBtn2->click();
+            return true;
+        }
+        bool tratada = false;
+        dialogs::guard(this, [&] { tratada = FormKeyPress(tecla); });
+        if (tratada)
+            return true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == ValorNome)
+            ValorNomeEnter();
+        else if (watched == ValorSenha)
+            ValorSenhaEnter();
+        break;
+    case QEvent::FocusOut:
+        if (deixaCampo(static_cast<QFocusEvent *>(event))) {
+            if (watched == ValorNome)
+                ValorNomeExit();
+            else if (watched == ValorSenha)
+                dialogs::guard(this, [this] { ValorSenhaExit(); });
+        }
+        break;
+    case QEvent::Enter:
+        if (watched == Label1)
+            Label1MouseEnter();
+        break;
+    case QEvent::Leave:
+        if (watched == Label1)
+            Label1MouseLeave();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == Label1 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            dialogs::guard(this, [this] { Label1Click(); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Whether a focus change leaves a box for another control of this window:
+// not when the window itself loses the focus (a message box, another
+// program) or is closing.
+bool TLogin::deixaCampo(const QFocusEvent *event) const
+{
+    if (m_fechando || !isVisible())
+        return false;
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TLogin::ValorNomeEnter()
+{
+    pintaFundo(ValorNome, clYellow);
+}
+
+void TLogin::ValorNomeExit()
+{
+    pintaFundo(ValorNome, Qt::white);
+}
+
+void TLogin::ValorSenhaEnter()
+{
+    pintaFundo(ValorSenha, clYellow);
+}
+
+void TLogin::ValorSenhaExit()
+{
+    pintaFundo(ValorSenha, Qt::white);
+    BitBtn1->click();
+}
+
+void TLogin::Label1MouseEnter()
+{
+    pintaTexto(Label1, clBlue, true);
+}
+
+void TLogin::Label1MouseLeave()
+{
+    pintaTexto(Label1, Qt::white, false);
+}
+
+void TLogin::Label1Click()
+{
+    workstation::WebBrowser::current().open(QUrl::fromUserInput(m_enderecoFabricante));
+}
+
+void TLogin::BitBtn1Click()
+{
+    fechaIgnorandoErros(frmEncaminhamento);
+
+    if (!procuraUsuario()) {
+        dialogs::message(this, SenhaErrada, QStringLiteral("Informação"), dialogs::Icon::Warning);
+        ValorSenha->clear();
+        voltaAoNome();
+        return;
+    }
+    // Everything is read before anything changes: a check that fails half
+    // way leaves the previous user current.
+    const Usuario usuario = leUsuario();
+    const QString empresa = leEmpresa();
+    tornaUsuarioAtual(usuario, empresa);
+
+    if (frmPontoPartida)
+        frmPontoPartida->Timer1->start();
+
+    if (usuario.status == QLatin1String("N")) {
+        dialogs::message(this, NaoAutorizado, QStringLiteral("Login não autorizado"), dialogs::Icon::Error);
+        // A refused user records nothing, even if a station still runs a step.
+        SegueOperacao = 0;
+        fecha(QDialog::Accepted);
+        janelaPrincipal().encerraPrograma();
+        return;
+    }
+
+    TfrmOrdemProducao &principal = janelaPrincipal();
+    const QString legenda = QStringLiteral("Logoff de: ") + usuario.login;
+    principal.Logoff1->setText(semAtalho(legenda));
+    principal.Logoff1->setToolTip(legenda);
+    principal.btnLogoff->setText(principal.Logoff1->text());
+    fecha(QDialog::Accepted);
+}
+
+// The user whose login name or code and password were typed. A password is
+// stored either enciphered by the server's AES_ENCRYPT with the
+// installation's key, or as plain text: the first statement finds the one,
+// the second the other. Every typed value reaches the server as a literal
+// escaped by the connection itself.
+bool TLogin::procuraUsuario()
+{
+    db::Connection &conexao = janelaPrincipal().UniConnection1;
+    db::Query &consulta = *janelaPrincipal().QueryLogin;
+    const QString chave = workstation::Settings::current().loginCipherKey();
+    const QString nome = ValorNome->text();
+    const QString senha = ValorSenha->text();
+
+    const QString usuario
+        = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
+        + QStringLiteral("and (login = ") + data::literal(conexao, nome) + QStringLiteral(" or codusur = ")
+        + data::somenteNumeros(nome) + QStringLiteral(")");
+    const auto abre = [&consulta](const QString &sql) {
+        consulta.close();
+        consulta.clear();
+        consulta.add(sql);
+        consulta.open();
+    };
+
+    try {
+        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + data::literal(conexao, senha) + QStringLiteral(",")
+            + data::literal(conexao, chave) + QStringLiteral(") "));
+    } catch (const db::Error &erro) {
+        // A name with letters the user table cannot hold is no user's name.
+        if (std::find(std::begin(MisturaDeColacoes), std::end(MisturaDeColacoes), erro.number())
+            != std::end(MisturaDeColacoes))
+            return false;
+        throw;
+    }
+    if (!consulta.isEmpty())
+        return true;
+    abre(usuario + QStringLiteral("and senha =  ") + data::literal(conexao, senha.trimmed()));
+    return !consulta.isEmpty();
+}
+
+TLogin::Usuario TLogin::leUsuario() const
+{
+    const db::Query &consulta = *janelaPrincipal().QueryLogin;
+    const auto campo = [&consulta](const char *nome) { return consulta.fieldByName(QLatin1String(nome)).asString(); };
+    Usuario usuario;
+    usuario.login = campo("login");
+    usuario.codusur = campo("codusur");
+    usuario.codigo = consulta.fieldByName(QStringLiteral("codusur")).asInteger();
+    usuario.codcaixa = campo("codcaixa");
+    usuario.codfunc = campo("codfunc");
+    usuario.mensagensfinanc = campo("mensagensfinanc");
+    usuario.alteraJuros = campo("AlteraJuros");
+    usuario.alteraCompra = campo("AlteraCompra");
+    usuario.excluiPedido = campo("EXCLUIPEDIDO");
+    usuario.status = campo("status");
+    return usuario;
+}
+
+QString TLogin::leEmpresa()
+{
+    qryEu->close();
+    qryEu->setSql(QStringLiteral("select codempresa from cadempresa"));
+    qryEu->open();
+    return qryEu->fieldByName(QStringLiteral("codempresa")).asString();
+}
+
+void TLogin::tornaUsuarioAtual(const Usuario &usuario, const QString &empresa)
+{
+    LoginUsuario = usuario.login;
+    CodUsuario = usuario.codusur;
+    CodCaixa = usuario.codcaixa;
+    CodFunc = usuario.codfunc;
+    MensagensFinanc = usuario.mensagensfinanc;
+    AlteraJuros = usuario.alteraJuros;
+    AlteraCompra = usuario.alteraCompra;
+    ExcluiPedido = usuario.excluiPedido;
+    CodEmpresa = empresa;
+
+    widgets::StatusBar &barra = *janelaPrincipal().pstatus;
+    barra.setPanelText(TfrmOrdemProducao::PainelUsuario, LoginUsuario);
+    barra.setPanelText(TfrmOrdemProducao::PainelCodigoUsuario, comCincoDigitos(usuario.codigo));
+}
+
+void TLogin::voltaAoNome()
+{
+    setResult(0);
+    // After a message box the window may still wait to be active again.
+    activateWindow();
+    ValorNome->setFocus(Qt::OtherFocusReason);
+}
+
+void TLogin::fecha(int resultado)
+{
+    m_fechando = true;
+    done(resultado);
+}
+
+void TLogin::BitBtn2Click()
+{
+    fecha(QDialog::Rejected);
+    if (!frmPontoPartida) {
+        // At start-up or after a logoff: nobody is to use the program.
+        janelaPrincipal().encerraPrograma();
+        return;
+    }
+    // Over a station: the station's step stops, the station closes, and the
+    // main window stays for the next user. Its idle timer stays off.
+    SegueOperacao = 0;
+    fechaIgnorandoErros(frmEncaminhamento);
+    fechaIgnorandoErros(frmPontoPartida);
+}
+
+void TLogin::reject()
+{
+    if (!m_fechando)
+        BitBtn2->click();
+}
+
+int abreLogin(QWidget *dono)
+{
+    Login = new TLogin(dono);
+    const auto destroi = qScopeGuard([] { delete Login.data(); });
+    return dialogs::showModal(Login);
+}

@@ -1,0 +1,299 @@
+#include "support/TestDatabase.h"
+#include "support/TestWorkstation.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/StatusBar.h"
+#include "shell/Programa.h"
+#include "shell/UOrdemProducao.h"
+#include "shell/frmLogin.h"
+#include "stations/UPontoPartida.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <stdexcept>
+
+// The main window: its buttons and status bar, the logoff, the keys that end
+// the program, and how it opens the working screens; and the program's start
+// through the login.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestWorkstation> m_station;
+    std::unique_ptr<dialogs::TestSeam> m_seam;
+
+    // Answers the next login window with a name and password (Enter after
+    // each), or with Esc when name is empty.
+    void respondeLogin(const QString &nome, const QString &senha)
+    {
+        m_seam->onModal = [nome, senha](QDialog *janela) {
+            auto *login = qobject_cast<TLogin *>(janela);
+            if (!login)
+                return 0;
+            login->show();
+            login->activateWindow();
+            if (!QTest::qWaitForWindowActive(login))
+                qWarning("the login window did not become active");
+            if (nome.isEmpty()) {
+                QTest::keyClick(login->ValorNome, Qt::Key_Escape);
+                return login->result();
+            }
+            QTest::keyClicks(login->ValorNome, nome);
+            QTest::keyClick(login->ValorNome, Qt::Key_Return);
+            QTest::keyClicks(login->ValorSenha, senha);
+            QTest::keyClick(login->ValorSenha, Qt::Key_Return);
+            return login->result();
+        };
+    }
+
+    void abreJanelaPrincipal()
+    {
+        frmOrdemProducao = new TfrmOrdemProducao;
+        QVERIFY(frmOrdemProducao->FormCreate());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("principal"));
+        m_db->exec(QStringLiteral("insert into cadperfil (codperfil, nomeperfil) values (1, 'PRODUCAO')"));
+        m_db->exec(QStringLiteral("insert into cadusuario (codusur, login, senha, perfil, status) values "
+                                  "(1, 'OPERADOR', AES_ENCRYPT('123', 9416), 1, 'S'), (42, 'MARIA', 'abc', 1, 'S')"));
+        m_station = std::make_unique<TestWorkstation>();
+        m_station->writeSettings();
+        m_station->pointAt(m_db->name());
+        m_seam = std::make_unique<dialogs::TestSeam>();
+        LoginUsuario.clear();
+        CodUsuario.clear();
+    }
+
+    void cleanup()
+    {
+        delete frmPontoPartida.data();
+        delete frmOrdemProducao.data();
+        m_seam.reset();
+        m_station.reset();
+        m_db.reset();
+    }
+
+    void theDesignedWindowBeforeAnyLogin()
+    {
+        abreJanelaPrincipal();
+        TfrmOrdemProducao &janela = *frmOrdemProducao;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+
+        QCOMPARE(janela.centralWidget()->size(), QSize(577, 114));
+        QCOMPARE(janela.minimumSize(), janela.maximumSize());
+        QVERIFY(!(janela.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(janela.Logoff1->text(), QStringLiteral("Logoff:"));
+        QCOMPARE(janela.btnLogoff->text(), QStringLiteral("Logoff"));
+        QVERIFY(!janela.AdvGlowButton4->isVisible());
+        for (QToolButton *botao :
+            {janela.btnLogoff, janela.AdvGlowButton5, janela.AdvGlowButton3, janela.AdvGlowButton1, janela.btnSair}) {
+            QVERIFY(botao->isVisible());
+            QCOMPARE(botao->size(), QSize(102, 89));
+            QVERIFY(!botao->icon().isNull());
+        }
+
+        struct Painel
+        {
+            int largura;
+            QString texto;
+            bool imagem;
+        };
+        const QList<Painel> desenhados {{70, QStringLiteral("Orvane"), false}, {25, {}, true},
+            {45, QStringLiteral("000000"), false}, {100, QStringLiteral("USUÁRIO"), false}, {25, {}, true},
+            {120, QStringLiteral("nome_computador"), false}, {25, {}, true},
+            {100, QStringLiteral("192.168.255.255"), false}, {23, {}, true}, {30, QStringLiteral("---"), false},
+            {80, QStringLiteral("Ult.Backup:"), false}, {80, {}, false},
+            {160, QStringLiteral("Data do Sistema :"), false}, {1524, QStringLiteral("Servidor :"), false}};
+        QCOMPARE(janela.pstatus->panelCount(), desenhados.size());
+        for (int i = 0; i < desenhados.size(); ++i) {
+            QCOMPARE(janela.pstatus->panelWidth(i), desenhados[i].largura);
+            QCOMPARE(janela.pstatus->panelText(i), desenhados[i].texto);
+            QCOMPARE(janela.pstatus->panelKind(i) == widgets::StatusBar::PanelKind::Image, desenhados[i].imagem);
+        }
+        QCOMPARE(janela.pstatus->height(), 19);
+
+        // Tab goes from Logoff to SAIR, then along the row.
+        janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        janela.btnLogoff->setFocus(Qt::OtherFocusReason);
+        const QList<QToolButton *> ordem {
+            janela.btnSair, janela.AdvGlowButton5, janela.AdvGlowButton3, janela.AdvGlowButton1, janela.btnLogoff};
+        for (QToolButton *proximo : ordem) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), proximo);
+        }
+    }
+
+    void escAndSairCloseTheWindowAndEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("Esc on the window") << "esc-janela";
+        QTest::newRow("Esc on a focused button") << "esc-botao";
+        QTest::newRow("SAIR [ESC]") << "sair";
+    }
+
+    void escAndSairCloseTheWindowAndEndTheProgram()
+    {
+        QFETCH(QString, como);
+        abreJanelaPrincipal();
+        frmOrdemProducao->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmOrdemProducao));
+        if (como == QStringLiteral("esc-janela"))
+            QTest::keyClick(frmOrdemProducao, Qt::Key_Escape);
+        else if (como == QStringLiteral("esc-botao"))
+            QTest::keyClick(frmOrdemProducao->AdvGlowButton3, Qt::Key_Escape);
+        else
+            QTest::mouseClick(frmOrdemProducao->btnSair, Qt::LeftButton);
+        QVERIFY(!frmOrdemProducao->isVisible());
+        QVERIFY(frmOrdemProducao->programaEncerrado());
+        QVERIFY(!frmOrdemProducao->UniConnection1.isOpen());
+        QVERIFY(m_seam->shown.isEmpty());
+    }
+
+    void logoffThenAnotherUserShowsTheNewUser_data()
+    {
+        QTest::addColumn<bool>("peloMenu");
+        QTest::newRow("Logoff button") << false;
+        QTest::newRow("menu item") << true;
+    }
+
+    void logoffThenAnotherUserShowsTheNewUser()
+    {
+        QFETCH(bool, peloMenu);
+        abreJanelaPrincipal();
+        respondeLogin(QStringLiteral("OPERADOR"), QStringLiteral("123"));
+        abreLogin(frmOrdemProducao);
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario), QStringLiteral("OPERADOR"));
+
+        // The logoff forgets the last user's row before the login opens, and
+        // the last user stays current while it is open.
+        respondeLogin(QStringLiteral("MARIA"), QStringLiteral("abc"));
+        const auto respondeMaria = m_seam->onModal;
+        bool consultaVazia = false;
+        QString usuarioDurante;
+        m_seam->onModal = [&](QDialog *janela) {
+            consultaVazia = frmOrdemProducao->QueryLogin->sql().isEmpty() && !frmOrdemProducao->QueryLogin->isOpen();
+            usuarioDurante = LoginUsuario;
+            return respondeMaria(janela);
+        };
+        if (peloMenu)
+            frmOrdemProducao->Logoff1->trigger();
+        else
+            QTest::mouseClick(frmOrdemProducao->btnLogoff, Qt::LeftButton);
+
+        QVERIFY(consultaVazia);
+        QCOMPARE(usuarioDurante, QStringLiteral("OPERADOR"));
+        QVERIFY(m_seam->shown.isEmpty());
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelCodigoUsuario), QStringLiteral("00042"));
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario), QStringLiteral("MARIA"));
+        QCOMPARE(frmOrdemProducao->Logoff1->text(), QStringLiteral("Logoff de: MARIA"));
+        QCOMPARE(frmOrdemProducao->btnLogoff->text(), QStringLiteral("Logoff de: MARIA"));
+        QCOMPARE(LoginUsuario, QStringLiteral("MARIA"));
+        QVERIFY(!frmOrdemProducao->programaEncerrado());
+    }
+
+    void aWorkingScreenLivesOnlyWhileShown_data()
+    {
+        QTest::addColumn<bool>("comErro");
+        QTest::newRow("closed normally") << false;
+        QTest::newRow("an error escapes the showing") << true;
+    }
+
+    void aWorkingScreenLivesOnlyWhileShown()
+    {
+        QFETCH(bool, comErro);
+        abreJanelaPrincipal();
+        QPointer<QDialog> mostrada;
+        bool instanciaDurante = false;
+        m_seam->onModal = [&](QDialog *janela) -> int {
+            mostrada = janela;
+            instanciaDurante = frmPontoPartida == janela && janela->parent() == frmOrdemProducao;
+            if (comErro)
+                throw std::runtime_error("falha ao mostrar");
+            return QDialog::Accepted;
+        };
+        bool escapou = false;
+        try {
+            frmOrdemProducao->abreTela(frmPontoPartida);
+        } catch (const std::runtime_error &) {
+            escapou = true;
+        }
+        QCOMPARE(escapou, comErro);
+        QVERIFY(instanciaDurante);
+        QVERIFY(mostrada.isNull());
+        QVERIFY(frmPontoPartida.isNull());
+    }
+
+    // With the station closed, a logoff's login is no longer over a station:
+    // cancelling it ends the program, even with a user shown.
+    void cancellingALogoffAfterTheStationClosedEndsTheProgram()
+    {
+        abreJanelaPrincipal();
+        respondeLogin(QStringLiteral("OPERADOR"), QStringLiteral("123"));
+        abreLogin(frmOrdemProducao);
+        m_seam->onModal = [](QDialog *) { return int(QDialog::Rejected); };
+        frmOrdemProducao->abreTela(frmPontoPartida);
+
+        respondeLogin(QString(), QString());
+        QTest::mouseClick(frmOrdemProducao->btnLogoff, Qt::LeftButton);
+        QVERIFY(frmOrdemProducao->programaEncerrado());
+        QVERIFY(!frmOrdemProducao->UniConnection1.isOpen());
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario), QStringLiteral("OPERADOR"));
+    }
+
+    void theProgramStartsWithTheLogin_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("mostraJanela");
+        QTest::newRow("user found") << "OPERADOR"
+                                    << "123" << true;
+        QTest::newRow("login cancelled") << ""
+                                         << "" << false;
+    }
+
+    void theProgramStartsWithTheLogin()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, senha);
+        QFETCH(bool, mostraJanela);
+        respondeLogin(nome, senha);
+        const auto responde = m_seam->onModal;
+        bool janelaMostrada = false;
+        QString usuarioNaBarra;
+        m_seam->onModal = [&](QDialog *login) {
+            const int resultado = responde(login);
+            if (resultado != QDialog::Accepted)
+                return resultado;
+            // Runs once the event loop runs, that is with the main window
+            // shown: read it, then close it as the user would.
+            QTimer::singleShot(0, [&] {
+                janelaMostrada = frmOrdemProducao && frmOrdemProducao->isVisible();
+                if (frmOrdemProducao) {
+                    usuarioNaBarra = frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario);
+                    QTest::keyClick(frmOrdemProducao, Qt::Key_Escape);
+                }
+            });
+            return resultado;
+        };
+        QCOMPARE(executaPrograma(), 0);
+        QVERIFY(frmOrdemProducao.isNull());
+        QCOMPARE(janelaMostrada, mostraJanela);
+        QCOMPARE(usuarioNaBarra, mostraJanela ? nome : QString());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
