@@ -8,6 +8,7 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
 #include "shell/frmLogin.h"
+#include "stations/UPontoPartida.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -232,6 +233,8 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(AdvGlowButton5, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
@@ -263,6 +266,11 @@ void TfrmOrdemProducao::Logoff1Click()
     QueryLogin->close();
     QueryLogin->clear();
     abreLogin(this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton5Click()
+{
+    abreTela(frmPontoPartida);
 }
 
 void TfrmOrdemProducao::btnSairClick()
