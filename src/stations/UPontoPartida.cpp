@@ -358,8 +358,9 @@ void TfrmPontoPartida::confirmaPeso()
 
     if (LoginUsuario.isEmpty()) {
         abreLogin(this);
-        // A cancelled login has closed the station (and its queries): nothing is written.
-        if (SegueOperacao != 1)
+        // A cancelled login has closed the station (and its queries), and a
+        // login that failed on an error found nobody: nothing is written.
+        if (SegueOperacao != 1 || LoginUsuario.isEmpty())
             return;
     }
 

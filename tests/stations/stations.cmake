@@ -5,3 +5,9 @@ target_link_libraries(ordem_station_fixture PUBLIC ordem_test_support)
 
 ordem_add_test(tst_productionstep stations/tst_productionstep.cpp)
 target_link_libraries(tst_productionstep PRIVATE ordem_station_fixture)
+
+add_library(ordem_station_session STATIC stations/StationSession.cpp stations/StationSession.h)
+target_link_libraries(ordem_station_session PUBLIC ordem_station_fixture)
+
+ordem_add_test(tst_pontopartida stations/tst_pontopartida.cpp)
+target_link_libraries(tst_pontopartida PRIVATE ordem_station_session)
