@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
 #include "shell/frmLogin.h"
 #include "stations/ProductionStatements.h"
@@ -87,19 +88,20 @@ void TfrmEncaminhamento::montaTela()
     faixa->addStretch();
     faixa->addWidget(btnSair);
 
-    ListBox1 = new QListWidget(Panel2);
+    ListBox1 = new widgets::ListBox(Panel2);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     QFont lucida(QStringLiteral("Lucida Console"));
     lucida.setStyleHint(QFont::Monospace);
     lucida.setPixelSize(27);
     ListBox1->setFont(lucida);
     ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     auto *area = new QVBoxLayout(Panel2);
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(ListBox1);
 
     connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(ListBox1, &widgets::ListBox::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { ListBox1KeyPress(tecla); }); });
 }
 
 void TfrmEncaminhamento::FormCreate()
@@ -150,20 +152,13 @@ void TfrmEncaminhamento::FormKeyDown(QKeyEvent *Key)
 bool TfrmEncaminhamento::eventFilter(QObject *watched, QEvent *event)
 {
     const bool resultado = TfrmModelo::eventFilter(watched, event);
+    // The keypad key that went on as an arrow goes no further.
     if (event->type() != QEvent::KeyPress || watched != ListBox1)
         return resultado;
     if (event == m_teclaTrocada) {
         m_teclaTrocada = nullptr;
         return true;
     }
-    auto *tecla = static_cast<QKeyEvent *>(event);
-    // As in the suite's lists, the first arrow selects the first department.
-    if ((tecla->key() == Qt::Key_Down || tecla->key() == Qt::Key_Up) && ListBox1->selectedItems().isEmpty()
-        && ListBox1->count() > 0) {
-        ListBox1->setCurrentRow(0);
-        return true;
-    }
-    dialogs::guard(this, [&] { ListBox1KeyPress(tecla); });
     return resultado;
 }
 
@@ -189,8 +184,8 @@ void TfrmEncaminhamento::avisa(const QString &texto)
 void TfrmEncaminhamento::encaminha()
 {
     using namespace stations;
-    const QList<QListWidgetItem *> escolhidas = ListBox1->selectedItems();
-    if (escolhidas.isEmpty()) {
+    const int escolhida = ListBox1->chosenRow();
+    if (escolhida < 0) {
         avisa(QStringLiteral("Nenhum departamento foi escolhido.\rEscolha o departamento na lista com as setas e "
                              "tecle Enter. Nada foi gravado."));
         return;
@@ -206,9 +201,9 @@ void TfrmEncaminhamento::encaminha()
         return;
     }
     // The code as the list shows it (two digits, "07"); the name as visits keep it.
-    const Destination destino{escolhidas.first()->data(CodigoDaReparticao).toString(),
-                              escolhidas.first()->data(NomeDaReparticao).toString().left(NomeNaVisita).trimmed(),
-                              QString()};
+    const QListWidgetItem *entrada = ListBox1->item(escolhida);
+    const Destination destino{entrada->data(CodigoDaReparticao).toString(),
+                              entrada->data(NomeDaReparticao).toString().left(NomeNaVisita).trimmed(), QString()};
     const OrderItem item = estacao->itemConsultado();
 
     qryEu->close();

@@ -6,11 +6,11 @@
 #include <QString>
 
 class QLabel;
-class QListWidget;
 
 namespace widgets {
+class ListBox;
 class PictureButton;
-}
+} // namespace widgets
 
 // The workshop lookup's answer to the routing window (UProcOficina). Both
 // live for the whole run; the routing window sets them before it opens the
@@ -36,7 +36,7 @@ public:
     QLabel *Label2;
     QLabel *Label1;
     widgets::PictureButton *btnSair;
-    QListWidget *ListBox1;
+    widgets::ListBox *ListBox1;
     db::Query *qryTesta;
 
     void btnSairClick();

@@ -48,10 +48,10 @@ QString StationFixture::addVisit(int codItem, const QString &status, int codRepa
     m_db->exec(QStringLiteral(
                    "INSERT INTO situacao (coditem, numped, codcli, codUsuario, usuario, status, reparticao, "
                    "codReparticao, codfornec, DataHoraInicio, pesoEntrada, DataHoraFim, codusurfinalizacao, "
-                   "usuariofinalizacao, pesoSaida) VALUES (%1, 317, 42, 2, 'MARIA', '%2', '%3', %4, %5, "
+                   "usuariofinalizacao, pesoSaida) VALUES (%1, 317, 42, 2, 'MARIA', %2, %3, %4, %5, "
                    "NOW() - INTERVAL %6 MINUTE, 1.500, %7)")
                    .arg(codItem)
-                   .arg(status, reparticao)
+                   .arg(m_db->admin().quote(status), m_db->admin().quote(reparticao))
                    .arg(codReparticao)
                    .arg(codFornec)
                    .arg(minutesAgo)

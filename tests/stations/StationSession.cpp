@@ -6,6 +6,7 @@
 #include "stations/UPontoPartida.h"
 #include "stations/UProcOficina.h"
 #include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/widgets/NumericEdit.h"
 
 #include <QApplication>

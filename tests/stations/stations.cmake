@@ -11,3 +11,7 @@ target_link_libraries(ordem_station_session PUBLIC ordem_station_fixture)
 
 ordem_add_test(tst_pontopartida stations/tst_pontopartida.cpp)
 target_link_libraries(tst_pontopartida PRIVATE ordem_station_session)
+ordem_add_test(tst_encaminhamento stations/tst_encaminhamento.cpp)
+target_link_libraries(tst_encaminhamento PRIVATE ordem_station_session)
+ordem_add_test(tst_procoficina stations/tst_procoficina.cpp)
+target_link_libraries(tst_procoficina PRIVATE ordem_station_session)
