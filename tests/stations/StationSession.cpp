@@ -42,7 +42,9 @@ StationSession::StationSession(const QString &tag)
     seam.onModal = [this](QDialog *window) -> int {
         shownModally.append(window->objectName());
         showActive(window);
-        if (auto *routing = qobject_cast<TfrmEncaminhamento *>(window); routing && onRouting)
+        if (auto *estacao = qobject_cast<TfrmPontoPartida *>(window); estacao && onStation)
+            onStation(estacao);
+        else if (auto *routing = qobject_cast<TfrmEncaminhamento *>(window); routing && onRouting)
             onRouting(routing);
         else if (auto *workshops = qobject_cast<TfrmProcOficina *>(window); workshops && onWorkshops)
             onWorkshops(workshops);
@@ -76,7 +78,7 @@ TfrmPontoPartida *StationSession::openStation()
 
 TfrmPontoPartida *StationSession::station() const
 {
-    return m_station;
+    return m_station ? m_station.data() : frmPontoPartida.data();
 }
 
 void StationSession::showActive(QWidget *window)
@@ -91,7 +93,7 @@ void StationSession::showActive(QWidget *window)
 
 void StationSession::scan(const QString &code)
 {
-    TfrmPontoPartida *estacao = m_station;
+    TfrmPontoPartida *estacao = station();
     estacao->RzNumericEdit1->setFocus();
     estacao->RzNumericEdit1->setText(code);
     QTest::keyClick(estacao->RzNumericEdit1, Qt::Key_Return);
@@ -99,7 +101,7 @@ void StationSession::scan(const QString &code)
 
 void StationSession::confirmWeight(const std::optional<QString> &answer, const QString &weightText)
 {
-    TfrmPontoPartida *estacao = m_station;
+    TfrmPontoPartida *estacao = station();
     if (!weightText.isEmpty())
         estacao->edtPeso->setText(weightText);
     seam.inputs = {answer};
@@ -109,7 +111,7 @@ void StationSession::confirmWeight(const std::optional<QString> &answer, const Q
 
 void StationSession::openRouting()
 {
-    mostraTela(frmEncaminhamento, m_station.data());
+    mostraTela(frmEncaminhamento, static_cast<QWidget *>(station()));
 }
 
 QStringList StationSession::takeMessages()

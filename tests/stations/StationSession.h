@@ -38,7 +38,8 @@ public:
     TestWorkstation workstation;
     dialogs::TestSeam seam;
 
-    // What happens in the windows shown modally; each returns the window's result.
+    // What happens in the windows shown modally.
+    std::function<void(TfrmPontoPartida *)> onStation;
     std::function<void(TfrmEncaminhamento *)> onRouting;
     std::function<void(TfrmProcOficina *)> onWorkshops;
     std::function<void(TLogin *)> onLogin;
@@ -47,8 +48,9 @@ public:
 
     void logIn(const QString &login, const QString &code);
 
-    // The station as "SERVIÇOS" creates it, shown and active.
+    // A station of the test's own, created as "SERVIÇOS" creates it, shown and active.
     TfrmPontoPartida *openStation();
+    // That station, else the one "SERVIÇOS" opened.
     TfrmPontoPartida *station() const;
     // Scans a bar code: the field's text replaced, then Enter.
     void scan(const QString &code);
