@@ -29,6 +29,7 @@ QPointer<TfrmEncaminhamento> frmEncaminhamento;
 namespace {
 
 constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
 constexpr int CodigoDaReparticao = Qt::UserRole;
 constexpr int NomeDaReparticao = Qt::UserRole + 1;
 // Visits keep at most this much of a department's name.
@@ -75,6 +76,7 @@ void TfrmEncaminhamento::montaTela()
     btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
     btnSair->setObjectName(QStringLiteral("btnSair"));
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
     btnSair->setFocusPolicy(Qt::NoFocus);
 
     auto *usuario = new QVBoxLayout;
@@ -261,8 +263,8 @@ void TfrmEncaminhamento::encaminha()
         recordStep(*qryEu, item.codItem, UltimaVisita, passo);
     } catch (const ItemMovedElsewhere &) {
         dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
-        estacao->voltaAoCodigoDeBarras();
         close();
+        estacao->voltaAoCodigoDeBarras();
         return;
     } catch (const db::Error &erro) {
         // Nothing was written; support reads the statement beside the fields.
@@ -270,6 +272,7 @@ void TfrmEncaminhamento::encaminha()
         throw;
     }
 
-    estacao->limpaEstacao();
+    // Closed first, so that the station, cleared, has the focus back for the next scan.
     close();
+    estacao->limpaEstacao();
 }

@@ -34,6 +34,7 @@ const QString TfrmPontoPartida::MensagemSemItem = QStringLiteral(
 namespace {
 
 constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
 const QString Atencao = QStringLiteral("Atenção");
 
 bool ehEnter(const QKeyEvent *tecla)
@@ -103,6 +104,7 @@ void TfrmPontoPartida::montaTela()
     btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
     btnSair->setObjectName(QStringLiteral("btnSair"));
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
     btnSair->setFocusPolicy(Qt::NoFocus);
     auto *faixa = new QHBoxLayout(Panel1);
     faixa->setContentsMargins(4, 1, 4, 1);
@@ -234,6 +236,9 @@ void TfrmPontoPartida::Timer1Timer()
 
 void TfrmPontoPartida::voltaAoCodigoDeBarras()
 {
+    // After a message box the next scan must land here, also where no window
+    // manager gives the station its focus back.
+    activateWindow();
     RzNumericEdit1->setFocus();
     RzNumericEdit1->selectAll();
 }
@@ -444,7 +449,7 @@ void TfrmPontoPartida::limpaEstacao()
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
     qryAcha->close();
-    RzNumericEdit1->setFocus();
+    voltaAoCodigoDeBarras();
 }
 
 void TfrmPontoPartida::mostraComandoQueFalhou(const db::Error &erro)

@@ -18,6 +18,7 @@ QPointer<TfrmProcOficina> frmProcOficina;
 namespace {
 
 constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
 
 } // namespace
 
@@ -45,6 +46,7 @@ void TfrmProcOficina::montaTela()
     btnSair->setObjectName(QStringLiteral("btnSair"));
     btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
     btnSair->setFocusPolicy(Qt::NoFocus);
 
     auto *pesquisa = new QVBoxLayout;
@@ -61,11 +63,12 @@ void TfrmProcOficina::montaTela()
     DBGrid1 = new widgets::DbGrid(Panel2);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSource(qryLista);
-    DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"));
-    DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 263);
-    DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 78);
-    DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 73);
-    DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), 76);
+    // Whole telephone numbers with their mask, "(19)98765-4321", fit beside the name.
+    DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"), 50);
+    DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 230);
+    DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 100);
+    DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 100);
+    DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), 100);
     auto *area = new QVBoxLayout(Panel2);
     area->setContentsMargins(0, 0, 0, 0);
     area->addWidget(DBGrid1);

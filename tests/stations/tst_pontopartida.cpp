@@ -269,6 +269,22 @@ private Q_SLOTS:
         QVERIFY(estacao()->RzNumericEdit1->hasFocus());
     }
 
+    // The Enter that opened the routing window is still on its way up the
+    // station's controls when the window closes; it must not move the focus
+    // a second time, away from the bar-code field the next scan needs.
+    void afterARoutingTheStationWaitsForTheNextScan()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        s().onRouting = [](TfrmEncaminhamento *rota) { StationSession::chooseDepartment(rota, u"03"_s); };
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().shownModally, QStringList{u"frmEncaminhamento"_s});
+        QCOMPARE(fx().visits().size(), 2);
+        // The field that has the focus once the station is active again.
+        QCOMPARE(estacao()->focusWidget(), estacao()->RzNumericEdit1);
+    }
+
     void withNobodyLoggedInTheLoginComesBeforeAnyStatement()
     {
         fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
