@@ -45,13 +45,6 @@ say() { echo "demo: $*"; }
 
 sql() { "$mariadb_sh" sql "$db_dir" "$@"; }
 
-# SQL string literal of $1: backslashes and single quotes doubled.
-sql_literal() {
-    local value="${1//\\/\\\\}"
-    value="${value//\'/\'\'}"
-    printf "'%s'" "$value"
-}
-
 "$repo_root/scripts/install-deps.sh"
 
 say "building (build log: build/demo-build.log)"
@@ -103,42 +96,16 @@ exists="$(sql --batch --skip-column-names \
 if [[ "$exists" == "0" ]]; then
     say "creating the demo database $database"
     loading=1
-    sql -e "CREATE DATABASE $database CHARACTER SET latin1 COLLATE latin1_swedish_ci"
-    sql "$database" <tests/fixtures/schema.sql
-    sql "$database" <demo/demo-data.sql
-    # The columns the program adds when it connects, added here the same way
-    # (errors ignored) so that the rest of the demo data can fill them.
-    sql --force "$database" >/dev/null 2>&1 <<'SQL' || true
-alter table cadparametos add versaoExterna char(1) default 'N';
-alter table cadfornec add TipoFornec char(1) DEFAULT 'M';
-alter table situacao add codfornec int default 0;
-alter TABLE cadreparticao add Externo char(1) DEFAULT 'N';
-SQL
-    sql "$database" <demo/demo-extras.sql
-    sql "$database" -e "UPDATE cadparametos SET fotos = $(sql_literal "$repo_root/demo/fotos/")"
+    "$repo_root/scripts/demo-database.sh" load "$db_dir" "$database"
     loading=0
 else
     say "using the existing demo database $database (--reset reloads it)"
 fi
 
-# The workstation files beside the program: server, database, settings.
-printf '127.0.0.1\n' >"$build_dir/sys.txt"
-printf '%s\n' "$database" >"$build_dir/banco.txt"
-awk -v port="$port" '
-    /^[[:space:]]*\[/ {
-        if (section == "database" && !done) { print "port=" port; done = 1 }
-        section = $0
-        gsub(/[[:space:]\[\]]/, "", section)
-        print
-        next
-    }
-    section == "database" && /^[[:space:]]*port[[:space:]]*=/ {
-        if (!done) { print "port=" port; done = 1 }
-        next
-    }
-    { print }
-    END { if (!done) { if (section != "database") print "[database]"; print "port=" port } }
-' config/ordem-producao.ini >"$build_dir/ordem-producao.ini"
+# The workstation files beside the program: server, database, settings (the
+# demo shows the main window's hidden PRODUTOS button).
+"$repo_root/scripts/demo-database.sh" workstation "$build_dir" "$port" "$database"
+sed -i 's/^showProducts=.*/showProducts=true/' "$build_dir/ordem-producao.ini"
 
 # The folder that stands for drive C: (bkp, temp, windows\temp) of the workstation.
 mkdir -p "$demo_root"
@@ -170,9 +137,10 @@ cat <<'TEXT'
     1013  no open step (last one FINALIZADO)
     1014  a production step but no order item row
 
-  Products: the main window keeps PRODUTOS hidden, as the suite does; the
-  product data has pictures for AN-100, BR-200 and CR-300, and ANEL
-  SOLITÁRIO FOLHEADO has a composition.
+  Products (PRODUTOS): the suite keeps this button hidden; the demo's
+  settings show it (workstation/showProducts=true). AN-100, BR-200 and
+  CR-300 have pictures; ANEL SOLITÁRIO FOLHEADO has a composition; search
+  PU lists the excluded PULSEIRA ANTIGA in white on silver.
   Workshops (OFICINAS): search OFICINA lists OFICINA D'OURO only.
 TEXT
 echo

@@ -5,10 +5,13 @@
 #include "shell/frmLogin.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int executaPrograma()
 {
+    Q_INIT_RESOURCE(resources); // the library is static: its resources register here
     QApplication::setApplicationName(QStringLiteral("ordem-producao"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ordem-producao.png")));
     frmOrdemProducao = new TfrmOrdemProducao;
     if (!frmOrdemProducao->FormCreate()) {
         delete frmOrdemProducao;

@@ -7,6 +7,8 @@
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Workstation.h"
+#include "registers/workshops/UCadOficina.h"
+#include "registers/products/UCadProd.h"
 #include "shell/frmLogin.h"
 #include "stations/UPontoPartida.h"
 
@@ -205,8 +207,15 @@ void TfrmOrdemProducao::montaTela()
         577 - 1 - 102, topo);
     AdvGlowButton4 = botao(QStringLiteral("AdvGlowButton4"), QStringLiteral("PRODUTOS"),
         QStringLiteral(":/shell/produtos.png"), 1, alturaPainel);
-    // The product register is not reached from here.
-    AdvGlowButton4->hide();
+    // The product register is not reached from here, unless the workstation's
+    // settings show its button: then it joins the row and the window widens.
+    if (workstation::Settings::current().showProducts()) {
+        area->setFixedWidth(577 + 102);
+        AdvGlowButton4->move(409, topo);
+        btnSair->move(577 + 102 - 1 - 102, topo);
+    } else {
+        AdvGlowButton4->hide();
+    }
 
     setTabOrder(btnLogoff, btnSair);
     setTabOrder(btnSair, AdvGlowButton5);
@@ -235,6 +244,8 @@ void TfrmOrdemProducao::montaTela()
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
+    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
+    connect(AdvGlowButton4, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadProd); }); });
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {

@@ -246,7 +246,7 @@ void DataSet::setValue(const QString &fieldName, const Value &value)
     if (!isEditing())
         refuse(ErrorCode::DataSetState,
                QStringLiteral("O registro não está em edição: use Novo ou Editar antes de alterar %1.")
-                   .arg(m_names[static_cast<size_t>(column)].toUpper()));
+                   .arg(displayLabel(m_names[static_cast<size_t>(column)])));
     m_buffer[static_cast<size_t>(column)] = value;
     m_bufferAssigned[static_cast<size_t>(column)] = true;
     Q_EMIT rowChanged(m_row);
@@ -263,6 +263,16 @@ void DataSet::setEditMask(const QString &fieldName, const QString &mask)
 EditMask DataSet::editMask(const QString &fieldName) const
 {
     return m_masks.value(fieldName.toLower());
+}
+
+void DataSet::setDisplayLabel(const QString &fieldName, const QString &label)
+{
+    m_labels.insert(fieldName.toLower(), label);
+}
+
+QString DataSet::displayLabel(const QString &fieldName) const
+{
+    return m_labels.value(fieldName.toLower(), fieldName.toUpper());
 }
 
 void DataSet::append()
@@ -307,7 +317,14 @@ void DataSet::checkValues(const CachedRow &row) const
         if (!changed || !m_buffer[c].has_value())
             continue;
         const QString &value = *m_buffer[c];
-        const QString name = m_names[c].toUpper();
+        const QString name = displayLabel(m_names[c]);
+        // The suite's tables are latin1: a server in strict mode refuses such
+        // a text, any other stores '?' in place of what was typed.
+        if (m_kinds[c] == ColumnKind::Text && !data::cabeNoLatin1(value))
+            refuse(ErrorCode::InvalidValue,
+                   QStringLiteral("O campo %1 tem caracteres que o banco de dados não guarda (emojis, letras de "
+                                  "outros alfabetos...): \"%2\".\rApague-os ou troque-os e salve de novo.")
+                       .arg(name, value));
         if (isNumeric(m_kinds[c]) && !value.trimmed().isEmpty() && numberLiteral(m_kinds[c], value).isEmpty())
             refuse(ErrorCode::InvalidValue, QStringLiteral("O valor \"%1\" do campo %2 não é um número.").arg(value, name));
         const EditMask mask = editMask(m_names[c]);
@@ -412,7 +429,7 @@ QString DataSet::sqlValue(int column, const Value &value) const
     const QString number = numberLiteral(kind, *value);
     if (number.isEmpty())
         refuse(ErrorCode::InvalidValue, QStringLiteral("O valor \"%1\" do campo %2 não é um número.")
-                                            .arg(*value, m_names[static_cast<size_t>(column)].toUpper()));
+                                            .arg(*value, displayLabel(m_names[static_cast<size_t>(column)])));
     return number;
 }
 

@@ -24,7 +24,9 @@ class Query;
 // key as it was read. Texts reach the statement through the connection's
 // quote(); numbers only after they are checked to be numbers, a decimal comma
 // becoming a full stop. Values are checked when a row is posted (numbers,
-// complete edit masks): a refused value leaves the row in editing.
+// complete edit masks, texts the suite's latin1 tables can hold): a refused
+// value leaves the row in editing, and its message names the column by its
+// display label.
 //
 // A write that the database refuses leaves its change in the cache and
 // throws: nothing typed is lost and the next applyUpdates() sends it again;
@@ -132,6 +134,12 @@ public:
     void setEditMask(const QString &fieldName, const QString &mask);
     EditMask editMask(const QString &fieldName) const;
 
+    // What messages call a column: the caption the screen shows beside its
+    // box ("NOME" for fornecedor), else the column's name in capitals. It
+    // stays set when the data set is closed and opened again.
+    void setDisplayLabel(const QString &fieldName, const QString &label);
+    QString displayLabel(const QString &fieldName) const;
+
     // Begins a new empty row at the end (insert state).
     void append();
     // Begins editing the current row; on an empty data set begins a new row.
@@ -202,6 +210,7 @@ private:
     int m_rowBeforeInsert = 0;
 
     QHash<QString, EditMask> m_masks; // by lower-case column name
+    QHash<QString, QString> m_labels; // by lower-case column name
     bool m_runningQuery = false;
 };
 

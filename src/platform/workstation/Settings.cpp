@@ -149,4 +149,10 @@ QString Settings::calculatorCommand() const
     return configured.isEmpty() ? fallback : configured;
 }
 
+bool Settings::showProducts() const
+{
+    const QString configured = value(QStringLiteral("workstation/showProducts")).trimmed().toLower();
+    return configured == QLatin1String("true") || configured == QLatin1String("1") || configured == QLatin1String("yes");
+}
+
 } // namespace workstation

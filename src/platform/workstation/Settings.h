@@ -53,6 +53,8 @@ public:
     QString assistanceSha256() const;
     QString workstationRoot() const;
     QString calculatorCommand() const;
+    // Whether the main window shows its hidden "PRODUTOS" button (off by default).
+    bool showProducts() const;
 
     // Any value by "section/key"; empty when absent.
     QString value(const QString &key, const QString &fallback = {}) const;

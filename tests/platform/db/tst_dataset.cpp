@@ -250,6 +250,12 @@ private Q_SLOTS:
                                                     << QStringLiteral("3") << QStringLiteral("3");
         QTest::newRow("telephone partly typed") << QStringLiteral("referencia") << QStringLiteral("(11)91234-56  ")
                                                 << QStringLiteral("( 1)91234-5678") << QStringLiteral("( 1)91234-5678");
+        // Refused before the server sees it, whatever its mode; the euro sign
+        // is one of the characters latin1 (Windows-1252) does hold.
+        QTest::newRow("emoji in a latin1 column") << QStringLiteral("descricao") << QStringLiteral("ANEL 💍")
+                                                  << QStringLiteral("ANEL € ÇÃO") << QStringLiteral("ANEL € ÇÃO");
+        QTest::newRow("Greek in a latin1 column") << QStringLiteral("descricao") << QStringLiteral("ANEL Ω")
+                                                  << QStringLiteral("ANEL O") << QStringLiteral("ANEL O");
     }
 
     void valuesRefusedAtPostKeepTheRowInEditing()
@@ -274,6 +280,31 @@ private Q_SLOTS:
         products->applyUpdates();
         QCOMPARE(products->state(), State::Browse);
         QCOMPARE(m_db->scalar(QStringLiteral("select ") + field + QStringLiteral(" from cadprod where codprod=57")), stored);
+    }
+
+    void refusalsNameTheColumnAsTheScreenShowsIt()
+    {
+        auto dataSet = workshops();
+        const auto refusalText = [&] {
+            try {
+                dataSet->post();
+            } catch (const db::Error &error) {
+                return error.text();
+            }
+            return QStringLiteral("accepted");
+        };
+        dataSet->edit();
+        dataSet->setValue(QStringLiteral("fornecedor"), QStringLiteral("OURO 🙂"));
+        QVERIFY2(refusalText().startsWith(QStringLiteral("O campo FORNECEDOR ")), qPrintable(refusalText()));
+        dataSet->setDisplayLabel(QStringLiteral("Fornecedor"), QStringLiteral("NOME"));
+        QVERIFY2(refusalText().startsWith(QStringLiteral("O campo NOME ")), qPrintable(refusalText()));
+        QVERIFY(refusalText().contains(QStringLiteral("\"OURO 🙂\"")));
+        // The label outlives a new opening, as the edit masks do.
+        dataSet->open();
+        dataSet->edit();
+        dataSet->setValue(QStringLiteral("fornecedor"), QStringLiteral("Ωmega"));
+        QVERIFY2(refusalText().startsWith(QStringLiteral("O campo NOME ")), qPrintable(refusalText()));
+        QCOMPARE(m_db->scalar(QStringLiteral("select fornecedor from cadfornec where codfornec=7")), QStringLiteral("BANHO BRILHO"));
     }
 
     void cancelAbandonsOnlyTheRowBeingEdited()

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The demo database and the workstation files that point a program at it;
+# shared by the demo and the acceptance test.
+#
+#   scripts/demo-database.sh load DIR DATABASE    create DATABASE on the private
+#                                                 server in DIR and fill it with the demo data
+#   scripts/demo-database.sh workstation PROGRAM_DIR PORT DATABASE
+#                                                 sys.txt, banco.txt and ordem-producao.ini
+#                                                 (the repository's, with PORT) in PROGRAM_DIR
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mariadb_sh="$repo_root/scripts/mariadb.sh"
+
+# SQL string literal of $1: backslashes and single quotes doubled.
+sql_literal() {
+    local value="${1//\\/\\\\}"
+    value="${value//\'/\'\'}"
+    printf "'%s'" "$value"
+}
+
+load() {
+    local dir="$1" database="$2"
+    sql() { "$mariadb_sh" sql "$dir" "$@"; }
+    sql -e "CREATE DATABASE $database CHARACTER SET latin1 COLLATE latin1_swedish_ci"
+    sql "$database" <"$repo_root/tests/fixtures/schema.sql"
+    sql "$database" <"$repo_root/demo/demo-data.sql"
+    # The columns the program adds when it connects, added here the same way
+    # (errors ignored) so that the rest of the demo data can fill them.
+    sql --force "$database" >/dev/null 2>&1 <<'SQL' || true
+alter table cadparametos add versaoExterna char(1) default 'N';
+alter table cadfornec add TipoFornec char(1) DEFAULT 'M';
+alter table situacao add codfornec int default 0;
+alter TABLE cadreparticao add Externo char(1) DEFAULT 'N';
+SQL
+    sql "$database" <"$repo_root/demo/demo-extras.sql"
+    sql "$database" -e "UPDATE cadparametos SET fotos = $(sql_literal "$repo_root/demo/fotos/")"
+}
+
+workstation() {
+    local program_dir="$1" port="$2" database="$3"
+    mkdir -p "$program_dir"
+    printf '127.0.0.1\n' >"$program_dir/sys.txt"
+    printf '%s\n' "$database" >"$program_dir/banco.txt"
+    awk -v port="$port" '
+        /^[[:space:]]*\[/ {
+            if (section == "database" && !done) { print "port=" port; done = 1 }
+            section = $0
+            gsub(/[[:space:]\[\]]/, "", section)
+            print
+            next
+        }
+        section == "database" && /^[[:space:]]*port[[:space:]]*=/ {
+            if (!done) { print "port=" port; done = 1 }
+            next
+        }
+        { print }
+        END { if (!done) { if (section != "database") print "[database]"; print "port=" port } }
+    ' "$repo_root/config/ordem-producao.ini" >"$program_dir/ordem-producao.ini"
+}
+
+case "${1:-}" in
+load) shift; load "$@" ;;
+workstation) shift; workstation "$@" ;;
+*) echo "usage: scripts/demo-database.sh load DIR DATABASE | workstation PROGRAM_DIR PORT DATABASE" >&2; exit 2 ;;
+esac

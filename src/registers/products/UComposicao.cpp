@@ -1,0 +1,227 @@
+#include "registers/products/UComposicao.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupComboBox.h"
+#include "platform/widgets/DbText.h"
+#include "platform/widgets/PictureButton.h"
+#include "registers/products/UCadProd.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+QPointer<TfrmComposicao> frmComposicao;
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+
+QLabel *rotulo(const QString &texto, QWidget *pai)
+{
+    auto *label = new QLabel(texto, pai);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The register that this screen composes a product of.
+TfrmCadProd &cadastro()
+{
+    if (!frmCadProd)
+        throw std::logic_error("O cadastro de produtos não está aberto: não há produto para compor.");
+    return *frmCadProd;
+}
+
+} // namespace
+
+TfrmComposicao::TfrmComposicao(QWidget *owner, db::Connection *banco)
+    : TfrmModelo(owner, banco)
+    , tblPreco(new db::Query(conexao(), this, QStringLiteral("tblPreco")))
+    , qryComposicao(new db::Query(conexao(), this, QStringLiteral("qryComposicao")))
+{
+    setObjectName(QStringLiteral("frmComposicao"));
+    montaTela();
+
+    connect(AdvGlowButton1, &QAbstractButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { AdvGlowButton1Click(); }); });
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(EXCLUIRPRODUTO1, &QAction::triggered, this,
+            [this] { dialogs::guard(this, [this] { EXCLUIRPRODUTO1Click(); }); });
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &ponto) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(ponto)); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { EXCLUIRPRODUTO1->setEnabled(qryComposicao->isOpen() && !qryComposicao->isEmpty()); });
+    connect(tblPreco, &db::Query::opened, this, &TfrmComposicao::atualizaInserir);
+    connect(tblPreco, &db::Query::closed, this, &TfrmComposicao::atualizaInserir);
+}
+
+void TfrmComposicao::montaTela()
+{
+    setWindowTitle(QStringLiteral("COMPOSIÇÃO"));
+
+    AdvGlowButton1 = new widgets::PictureButton(QStringLiteral("Inserir"), Panel2);
+    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    AdvGlowButton1->setPictures(Imagens, ImagensHot, 18);
+    AdvGlowButton1->setEnabled(false);
+    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    btnSair->setPictures(Imagens, ImagensHot, 6);
+    btnSair->setIconSize(QSize(20, 20));
+    btnSair->setMinimumWidth(72);
+    auto *faixa = new QHBoxLayout(Panel1);
+    faixa->setContentsMargins(2, 0, 2, 0);
+    faixa->addStretch();
+    faixa->addWidget(btnSair);
+
+    DBText1 = new widgets::DbText(Panel2);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    QFont negrito = DBText1->font();
+    negrito.setBold(true);
+    DBText1->setFont(negrito);
+    QPalette azul = DBText1->palette();
+    azul.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // clNavy
+    DBText1->setPalette(azul);
+
+    DBLookupComboBox1 = new widgets::DbLookupComboBox(Panel2);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setListSource(tblPreco, QStringLiteral("codprod"), QStringLiteral("descricao"));
+    edtQt = new widgets::CalcEdit(Panel2);
+    edtQt->setObjectName(QStringLiteral("edtQt"));
+    edtQt->setFixedWidth(130);
+
+    DBGrid2 = new widgets::DbGrid(Panel2);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setSource(qryComposicao);
+    DBGrid2->addColumn(QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 420);
+    DBGrid2->addColumn(QStringLiteral("qtde"), QStringLiteral("QTDE"), 110);
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    PopupMenu1 = new QMenu(DBGrid2);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    EXCLUIRPRODUTO1 = PopupMenu1->addAction(QStringLiteral("EXCLUIR PRODUTO"));
+    EXCLUIRPRODUTO1->setObjectName(QStringLiteral("EXCLUIRPRODUTO1"));
+
+    auto *grade = new QGridLayout;
+    grade->setHorizontalSpacing(8);
+    grade->setVerticalSpacing(1);
+    grade->addWidget(rotulo(QStringLiteral("DESCRIÇÃO"), Panel2), 0, 0, 1, 3);
+    grade->addWidget(DBText1, 1, 0, 1, 3);
+    grade->addWidget(rotulo(QStringLiteral("DESCRIÇÃO DA MATÉRIA PRIMA"), Panel2), 2, 0);
+    grade->addWidget(rotulo(QStringLiteral("QUANTIDADE"), Panel2), 2, 1);
+    grade->addWidget(DBLookupComboBox1, 3, 0);
+    grade->addWidget(edtQt, 3, 1);
+    grade->addWidget(AdvGlowButton1, 2, 2, 2, 1);
+    grade->setColumnStretch(0, 1);
+    grade->setRowMinimumHeight(1, 22);
+
+    auto *coluna = new QVBoxLayout(Panel2);
+    coluna->setContentsMargins(6, 6, 6, 6);
+    coluna->addLayout(grade);
+    coluna->addWidget(DBGrid2, 1);
+
+    setTabOrder(DBLookupComboBox1, edtQt);
+    setTabOrder(edtQt, AdvGlowButton1);
+    setTabOrder(AdvGlowButton1, DBGrid2);
+}
+
+void TfrmComposicao::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    TfrmCadProd &produtos = cadastro();
+    DBText1->bind(produtos.tblPreco, QStringLiteral("descricao"));
+
+    const QString produto = SomenteNumeros(produtos.tblPreco->fieldByName(QStringLiteral("codprod")).asString());
+    tblPreco->close();
+    tblPreco->setSql(QStringLiteral("select * from cadprod  where codprod<>") + produto
+                     + QStringLiteral(" and length(trim(descricao))>5") + QStringLiteral(" order by descricao"));
+    tblPreco->open();
+
+    qryComposicao->close();
+    qryComposicao->setSql(produtos.qryComposicao->sql());
+    qryComposicao->open();
+}
+
+void TfrmComposicao::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    if (Key->key() == Qt::Key_Escape)
+        btnSair->click();
+}
+
+void TfrmComposicao::atualizaInserir()
+{
+    // With no product to choose there is no component to insert.
+    AdvGlowButton1->setEnabled(tblPreco->isOpen() && !tblPreco->isEmpty());
+}
+
+QString TfrmComposicao::quantidade() const
+{
+    QString numero = QString::number(edtQt->value(), 'f', widgets::CalcEdit::Decimals);
+    while (numero.endsWith(QLatin1Char('0')))
+        numero.chop(1);
+    if (numero.endsWith(QLatin1Char('.')))
+        numero.chop(1);
+    if (numero == QLatin1String("-0"))
+        numero = QStringLiteral("0");
+    return TrocaVirgulaPorPonto(numero);
+}
+
+void TfrmComposicao::AdvGlowButton1Click()
+{
+    if (!tblPreco->isOpen() || tblPreco->isEmpty())
+        return;
+    const QString usado = SomenteNumeros(tblPreco->fieldByName(QStringLiteral("codprod")).asString());
+    const QString produto = SomenteNumeros(cadastro().tblPreco->fieldByName(QStringLiteral("codprod")).asString());
+
+    qryEu->close();
+    qryEu->setSql(QStringLiteral("select * from  cadcomposicao where  cadcomposicao.codproduso=") + usado
+                  + QStringLiteral(" and cadcomposicao.codprodvenda=") + produto);
+    qryEu->open();
+    if (!qryEu->isEmpty()) {
+        const QString existente = qryEu->fieldByName(QStringLiteral("codcompo")).asString();
+        dialogs::message(this, QStringLiteral("Item já lançado"), Atencao, dialogs::Icon::Warning);
+        qryComposicao->locate(QStringLiteral("codcompo"), existente);
+        return;
+    }
+
+    qryEu->close();
+    qryEu->setSql(QStringLiteral("insert into cadcomposicao set  cadcomposicao.codproduso=") + usado
+                  + QStringLiteral(",qtde=") + quantidade() + QStringLiteral(",cadcomposicao.codprodvenda=") + produto);
+    qryEu->execSql();
+    const QString novo = QString::number(qryEu->lastInsertId());
+    qryComposicao->refresh();
+    qryComposicao->locate(QStringLiteral("codcompo"), novo);
+}
+
+void TfrmComposicao::EXCLUIRPRODUTO1Click()
+{
+    if (!qryComposicao->isOpen() || qryComposicao->isEmpty())
+        return;
+    const QString componente = qryComposicao->fieldByName(QStringLiteral("codcompo")).asString();
+    const QString descricao = qryComposicao->fieldByName(QStringLiteral("descricao")).asString();
+    if (dialogs::message(this, QStringLiteral("Excluir %1 da composição deste produto?").arg(descricao), Atencao,
+                         dialogs::Icon::Question, dialogs::Buttons::YesNo)
+        != dialogs::Answer::Yes)
+        return;
+    qryEu->close();
+    qryEu->setSql(QStringLiteral("delete from cadcomposicao where codcompo=") + SomenteNumeros(componente));
+    qryEu->execSql();
+    qryComposicao->refresh();
+}
+
+void TfrmComposicao::btnSairClick()
+{
+    // A list that cannot be read again is reported; the screen closes all the same.
+    if (frmCadProd)
+        dialogs::guard(this, [] { frmCadProd->qryComposicao->refresh(); });
+    close();
+}

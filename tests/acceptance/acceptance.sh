@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Black-box acceptance: the built program in a real X server, driven only by
+# the keyboard as an operator with a bar-code scanner would, against the demo
+# database on the private test server. Screenshots of each step are kept in
+# OUT_DIR/screens.
+#
+#   tests/acceptance/acceptance.sh PROGRAM OUT_DIR
+# Needs ORDEM_TEST_DB_DIR and ORDEM_TEST_DB_PORT (scripts/test.sh sets them).
+set -euo pipefail
+
+program="$1"
+out="$2"
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+: "${ORDEM_TEST_DB_DIR:?run through scripts/test.sh}" "${ORDEM_TEST_DB_PORT:?run through scripts/test.sh}"
+
+database="aceitacao_$$"
+program_dir="$out/programa"
+shots="$out/screens"
+rm -rf "$out"
+mkdir -p "$program_dir" "$shots" "$out/raiz"
+
+sql() { "$repo_root/scripts/mariadb.sh" sql "$ORDEM_TEST_DB_DIR" --batch --skip-column-names "$database" -e "$1"; }
+step=0
+shot() { step=$((step + 1)); import -display "$DISPLAY" -window root "$shots/$(printf '%02d' "$step")-$1.png" 2>/dev/null || true; }
+fail() {
+    echo "ACCEPTANCE FAILED: $*" >&2
+    shot falha
+    exit 1
+}
+expect() { # expect DESCRIPTION ACTUAL WANTED
+    [[ "$2" == "$3" ]] || fail "$1: got '$2', wanted '$3'"
+    echo "ok - $1"
+}
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+    [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    "$repo_root/scripts/mariadb.sh" sql "$ORDEM_TEST_DB_DIR" -e "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+"$repo_root/scripts/demo-database.sh" load "$ORDEM_TEST_DB_DIR" "$database"
+cp "$program" "$program_dir/ordem-producao"
+"$repo_root/scripts/demo-database.sh" workstation "$program_dir" "$ORDEM_TEST_DB_PORT" "$database"
+
+# A display of our own.
+for n in $(seq 90 130); do
+    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    fi
+done
+[[ -n "$xvfb_pid" ]] || fail "no free X display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Waits until a window whose title contains $1 is shown (and focused).
+wait_window() {
+    local id=""
+    for _ in $(seq 150); do
+        id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)" && [[ -n "$id" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$id" ]] || fail "no window '$1'"
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+    sleep 0.3
+}
+# Waits until an SQL answer equals $2.
+wait_sql() {
+    local answer=""
+    for _ in $(seq 100); do
+        answer="$(sql "$1")"
+        [[ "$answer" == "$2" ]] && return 0
+        sleep 0.1
+    done
+    fail "database: '$1' gave '$answer', wanted '$2'"
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }
+
+ORDEM_PRODUCAO_ROOT="$out/raiz" QT_QPA_PLATFORM=xcb "$program_dir/ordem-producao" >"$out/programa.log" 2>&1 &
+program_pid=$!
+
+# Log in.
+wait_window "Orvane"
+shot login
+type_text "OPERADOR"; keys Return
+type_text "123"; keys Return
+wait_window "ORDEM DE PRODU"
+shot janela-principal
+
+# SERVIÇOS is third in the tab order (Logoff, SAIR, SERVIÇOS).
+keys Tab Tab space
+wait_window "PONTO DE PARTIDA"
+shot estacao
+
+# Item 1001 waits at department 02: scan, confirm the weight with 1, received.
+type_text "1001"; keys Return
+shot item-lido
+keys Return
+wait_window "Confirma o Peso"
+type_text "1"; keys Return
+wait_window "Atenção"
+shot recebido
+keys Return
+wait_sql "select concat_ws('|', status, codReparticao, usuario, pesoEntrada) from situacao where coditem=1001 and usuariofinalizacao is null" "INICIADO|2|OPERADOR|1.500"
+expect "the waiting visit was closed by the operator" \
+    "$(sql "select count(*) from situacao where coditem=1001 and status='ENCAMINHADO' and codReparticao=2 and usuariofinalizacao='OPERADOR' and pesoSaida=1.5 and DataHoraFim is not null")" "1"
+
+# Scan it again, confirm, and route it to the next department (03) with the arrows.
+wait_window "PONTO DE PARTIDA"
+type_text "1001"; keys Return
+keys Return
+wait_window "Confirma o Peso"
+type_text "1"; keys Return
+wait_window "DEPARTAMENTOS"
+keys Down Down Down
+shot encaminhamento
+keys Return
+wait_sql "select concat_ws('|', status, codReparticao, usuario) from situacao where coditem=1001 and usuariofinalizacao is null" "ENCAMINHADO|3|OPERADOR"
+expect "the worked visit was finished" \
+    "$(sql "select count(*) from situacao where coditem=1001 and status='FINALIZADO' and codReparticao=2 and usuariofinalizacao='OPERADOR'")" "1"
+expect "one open visit" "$(sql "select count(*) from situacao where coditem=1001 and usuariofinalizacao is null")" "1"
+
+# Close everything with Esc: the station, then the main window ends the program.
+wait_window "PONTO DE PARTIDA"
+shot estacao-limpa
+keys Escape
+wait_window "ORDEM DE PRODU"
+keys Escape
+status=0
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+wait "$program_pid" || status=$?
+program_pid=""
+expect "the program ended with exit status 0" "$status" "0"
+echo "acceptance passed; screenshots in $shots"
