@@ -324,6 +324,13 @@ void TfrmModelo::FechaTabelas()
     // runs the same steps on every screen.
 }
 
+void TfrmModelo::desligaControles()
+{
+    const QList<QObject *> controles = findChildren<QObject *>();
+    for (QObject *controle : controles)
+        QObject::disconnect(controle, nullptr, this, nullptr);
+}
+
 void TfrmModelo::FormClose()
 {
     FechaConsultas();
