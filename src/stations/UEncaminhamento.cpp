@@ -57,7 +57,13 @@ TfrmEncaminhamento::TfrmEncaminhamento(QWidget *owner, db::Connection *conexao)
     montaTela();
 }
 
-TfrmEncaminhamento::~TfrmEncaminhamento() = default;
+TfrmEncaminhamento::~TfrmEncaminhamento()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
 
 void TfrmEncaminhamento::montaTela()
 {

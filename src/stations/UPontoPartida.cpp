@@ -93,7 +93,13 @@ TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
     Timer1->start();
 }
 
-TfrmPontoPartida::~TfrmPontoPartida() = default;
+TfrmPontoPartida::~TfrmPontoPartida()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
 
 void TfrmPontoPartida::montaTela()
 {

@@ -30,7 +30,13 @@ TfrmProcOficina::TfrmProcOficina(QWidget *owner, db::Connection *conexao)
     montaTela();
 }
 
-TfrmProcOficina::~TfrmProcOficina() = default;
+TfrmProcOficina::~TfrmProcOficina()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
 
 void TfrmProcOficina::montaTela()
 {
