@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 
+#include <QList>
+
 namespace data {
 
 QString somenteNumeros(const QString &text)
@@ -54,6 +56,19 @@ bool cabeNoLatin1(const QString &text)
             return false;
     }
     return true;
+}
+
+QString foraDoLatin1(const QString &text)
+{
+    QString refused;
+    // By code point, so that an emoji (two UTF-16 units) stays whole.
+    for (const uint code : text.toUcs4()) {
+        const auto point = static_cast<char32_t>(code);
+        const QString character = QString::fromUcs4(&point, 1);
+        if (!cabeNoLatin1(character) && !refused.contains(character))
+            refused += character;
+    }
+    return refused;
 }
 
 } // namespace data

@@ -29,5 +29,7 @@ QString likeContains(db::Connection &connection, const QString &text);
 // can hold every character of the text. A text that cannot be stored there
 // cannot be found there either: the server refuses to compare it.
 bool cabeNoLatin1(const QString &text);
+// The characters of the text that latin1 cannot hold, each once, in order.
+QString foraDoLatin1(const QString &text);
 
 } // namespace data

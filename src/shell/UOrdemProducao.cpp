@@ -1,6 +1,7 @@
 #include "shell/UOrdemProducao.h"
 
 #include "data/SchemaAdditions.h"
+#include "monitoring/UStatusGeral.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/StatusBar.h"
@@ -242,6 +243,8 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(AdvGlowButton3, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
     connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
@@ -277,6 +280,11 @@ void TfrmOrdemProducao::Logoff1Click()
     QueryLogin->close();
     QueryLogin->clear();
     abreLogin(this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton3Click()
+{
+    abreTela(frmStatusGeral);
 }
 
 void TfrmOrdemProducao::AdvGlowButton5Click()

@@ -65,6 +65,7 @@ public:
     widgets::StatusBar *pstatus;
 
     void btnLogoffClick();
+    void AdvGlowButton3Click();
     void Logoff1Click();
     void AdvGlowButton5Click();
     void btnSairClick();

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -244,22 +246,29 @@ void Connection::throwCurrentError(const QString &sql)
     throw Error(number, text, Error::Outcome::Refused, sql);
 }
 
-ResultSet Connection::runOnce(const QString &sql)
+st_mysql_res *Connection::storeOnce(const QString &sql, ResultSet &status)
 {
     const QByteArray statement = sql.toUtf8();
     if (mysql_real_query(m_mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
         throwCurrentError(sql);
 
-    ResultSet result;
     MYSQL_RES *res = mysql_store_result(m_mysql);
     if (!res) {
         if (mysql_field_count(m_mysql) != 0)
             throwCurrentError(sql);
-        result.affectedRows = mysql_affected_rows(m_mysql);
-        result.insertId = mysql_insert_id(m_mysql);
-        m_sinceLastUse.start();
-        return result;
+        status.affectedRows = mysql_affected_rows(m_mysql);
+        status.insertId = mysql_insert_id(m_mysql);
     }
+    m_sinceLastUse.start();
+    return res;
+}
+
+ResultSet Connection::runOnce(const QString &sql)
+{
+    ResultSet result;
+    MYSQL_RES *res = storeOnce(sql, result);
+    if (!res)
+        return result;
 
     const unsigned columns = mysql_num_fields(res);
     const MYSQL_FIELD *fields = mysql_fetch_fields(res);
@@ -286,8 +295,16 @@ ResultSet Connection::runOnce(const QString &sql)
     }
     mysql_free_result(res);
     result.affectedRows = result.rows.size();
-    m_sinceLastUse.start();
     return result;
+}
+
+RawRows Connection::runRawOnce(const QString &sql)
+{
+    ResultSet status;
+    MYSQL_RES *res = storeOnce(sql, status);
+    if (!res)
+        return {};
+    return RawRows(res);
 }
 
 ResultSet Connection::run(const QString &sql, StatementKind kind)
@@ -303,6 +320,92 @@ ResultSet Connection::run(const QString &sql, StatementKind kind)
     // A read changes nothing, so it is safe to send it again on a new connection.
     reconnect();
     return runOnce(sql);
+}
+
+RawRows Connection::runRaw(const QString &sql)
+{
+    const bool mayRetry = !m_inTransaction && !m_opening;
+    ensureUsable(!m_inTransaction);
+    try {
+        return runRawOnce(sql);
+    } catch (const Error &error) {
+        if (!error.connectionLost() || !mayRetry)
+            throw;
+    }
+    reconnect();
+    return runRawOnce(sql);
+}
+
+RawRows::RawRows(MYSQL_RES *result)
+    : m_result(result)
+{
+    const unsigned columns = mysql_num_fields(result);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+    m_names.reserve(columns);
+    for (unsigned c = 0; c < columns; ++c)
+        m_names.push_back(QString::fromUtf8(fields[c].name, static_cast<qsizetype>(fields[c].name_length)));
+}
+
+RawRows::~RawRows()
+{
+    if (m_result)
+        mysql_free_result(m_result);
+}
+
+RawRows::RawRows(RawRows &&other) noexcept
+    : m_result(std::exchange(other.m_result, nullptr))
+    , m_row(std::exchange(other.m_row, nullptr))
+    , m_lengths(std::exchange(other.m_lengths, nullptr))
+    , m_names(std::move(other.m_names))
+{
+}
+
+RawRows &RawRows::operator=(RawRows &&other) noexcept
+{
+    if (this != &other) {
+        if (m_result)
+            mysql_free_result(m_result);
+        m_result = std::exchange(other.m_result, nullptr);
+        m_row = std::exchange(other.m_row, nullptr);
+        m_lengths = std::exchange(other.m_lengths, nullptr);
+        m_names = std::move(other.m_names);
+    }
+    return *this;
+}
+
+int RawRows::columnIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+qsizetype RawRows::rowCount() const
+{
+    return m_result ? static_cast<qsizetype>(mysql_num_rows(m_result)) : 0;
+}
+
+bool RawRows::next()
+{
+    if (!m_result)
+        return false;
+    m_row = mysql_fetch_row(m_result);
+    m_lengths = m_row ? mysql_fetch_lengths(m_result) : nullptr;
+    return m_row != nullptr;
+}
+
+bool RawRows::isNull(int column) const
+{
+    return !m_row || !m_row[column];
+}
+
+QByteArrayView RawRows::value(int column) const
+{
+    if (isNull(column))
+        return {};
+    return QByteArrayView(m_row[column], static_cast<qsizetype>(m_lengths[column]));
 }
 
 void Connection::transaction(const std::function<void()> &body)

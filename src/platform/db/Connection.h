@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/RawRows.h"
 #include "platform/db/ResultSet.h"
 
 #include <QElapsedTimer>
@@ -64,6 +65,9 @@ public:
 
     // Sends one statement and buffers its whole answer.
     ResultSet run(const QString &sql, StatementKind kind);
+    // Sends one reading statement and buffers its answer unconverted (see
+    // RawRows); retried once after a lost connection, like any read.
+    RawRows runRaw(const QString &sql);
 
     // Runs body between START TRANSACTION and COMMIT; any exception rolls
     // back and is passed on. Inside, a lost connection is never retried.
@@ -80,7 +84,11 @@ private:
     void dropHandle();
     void ensureUsable(bool mayReconnect);
     void reconnect();
+    // Sends the statement and buffers its rows in the client library; null
+    // when it returns none (its counts are then in `status`).
+    st_mysql_res *storeOnce(const QString &sql, ResultSet &status);
     ResultSet runOnce(const QString &sql);
+    RawRows runRawOnce(const QString &sql);
     [[noreturn]] void throwCurrentError(const QString &sql);
 
     st_mysql *m_mysql = nullptr;

@@ -322,9 +322,9 @@ void DataSet::checkValues(const CachedRow &row) const
         // a text, any other stores '?' in place of what was typed.
         if (m_kinds[c] == ColumnKind::Text && !data::cabeNoLatin1(value))
             refuse(ErrorCode::InvalidValue,
-                   QStringLiteral("O campo %1 tem caracteres que o banco de dados não guarda (emojis, letras de "
-                                  "outros alfabetos...): \"%2\".\rApague-os ou troque-os e salve de novo.")
-                       .arg(name, value));
+                   QStringLiteral("O campo %1 tem caracteres que o banco de dados não guarda: %2\r"
+                                  "Apague-os e pressione Salvar novamente.")
+                       .arg(name, data::foraDoLatin1(value)));
         if (isNumeric(m_kinds[c]) && !value.trimmed().isEmpty() && numberLiteral(m_kinds[c], value).isEmpty())
             refuse(ErrorCode::InvalidValue, QStringLiteral("O valor \"%1\" do campo %2 não é um número.").arg(value, name));
         const EditMask mask = editMask(m_names[c]);

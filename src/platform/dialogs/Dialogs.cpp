@@ -143,6 +143,13 @@ int showModal(QDialog *dialog)
 
 void reportError(QWidget *parent, const std::exception &error)
 {
+    // A value the program refused before sending it is the user's to mend:
+    // shown as the screens show their other refusals.
+    if (const auto *dbError = dynamic_cast<const db::Error *>(&error);
+        dbError && dbError->number() == db::ErrorCode::InvalidValue) {
+        message(parent, dbError->text(), QStringLiteral("Atenção"), Icon::Warning);
+        return;
+    }
     reportError(parent, errorText(error));
 }
 

@@ -39,7 +39,8 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
 // Shows a dialog modally and returns its result.
 int showModal(QDialog *dialog);
 
-// The default error report for an error no handler caught.
+// The default error report for an error no handler caught (a value refused
+// before sending shows as a warning with the caption "Atenção").
 void reportError(QWidget *parent, const std::exception &error);
 void reportError(QWidget *parent, const QString &text);
 

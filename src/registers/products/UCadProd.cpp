@@ -14,7 +14,6 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/QueryTableModel.h"
 #include "platform/workstation/Workstation.h"
-#include "registers/products/CampoLatin1.h"
 #include "registers/products/UComposicao.h"
 
 #include <QDir>
@@ -102,6 +101,12 @@ TfrmCadProd::TfrmCadProd(QWidget *owner, db::Connection *banco)
     setObjectName(QStringLiteral("frmCadProd"));
     tblPreco->setUpdateTable(QStringLiteral("cadprod"), CodProd);
     qrySecao->setUpdateTable(QStringLiteral("cadsecao"), QStringLiteral("codsecao"));
+    // Refusals of a value name the field as the screen shows it.
+    tblPreco->setDisplayLabel(QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"));
+    tblPreco->setDisplayLabel(QStringLiteral("und"), QStringLiteral("UND"));
+    tblPreco->setDisplayLabel(QStringLiteral("estoqueminimo"), QStringLiteral("EST. MÍNIMO"));
+    tblPreco->setDisplayLabel(QStringLiteral("Referencia"), QStringLiteral("REFERENCIA"));
+    qrySecao->setDisplayLabel(QStringLiteral("secao"), QStringLiteral("SEÇÃO"));
     qrySecao->setSql(QStringLiteral("select * from cadsecao order by secao"));
     qryCadparametros->setSql(QStringLiteral("select * from cadparametos"));
     montaTela();
@@ -550,27 +555,9 @@ bool TfrmCadProd::confereProduto()
 {
     if (!tblPreco->updatesPending())
         return true;
-    struct Campo
-    {
-        QString coluna;
-        QString nome;
-        QWidget *controle;
-    };
-    const QList<Campo> campos{{QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), DBEdit1},
-                              {QStringLiteral("und"), QStringLiteral("UND"), DBEdit2},
-                              {QStringLiteral("estoqueminimo"), QStringLiteral("EST. MÍNIMO"), DBEdit3},
-                              {QStringLiteral("Referencia"), QStringLiteral("REFERENCIA"), DBEdit4}};
     if (tblPreco->fieldByName(QStringLiteral("descricao")).asString().trimmed().isEmpty()) {
         dialogs::message(this, QStringLiteral("Informe a DESCRIÇÃO do produto."), Atencao, dialogs::Icon::Warning);
         DBEdit1->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    for (const Campo &campo : campos) {
-        const QString recusados = produtos::caracteresForaDoLatin1(tblPreco->fieldByName(campo.coluna).asString());
-        if (recusados.isEmpty())
-            continue;
-        dialogs::message(this, produtos::mensagemForaDoLatin1(campo.nome, recusados), Atencao, dialogs::Icon::Warning);
-        campo.controle->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
@@ -639,8 +626,6 @@ void TfrmCadProd::btnSClick()
         QString recusa;
         if (secao.trimmed().isEmpty())
             recusa = QStringLiteral("Informe o nome da SEÇÃO.");
-        else if (const QString recusados = produtos::caracteresForaDoLatin1(secao); !recusados.isEmpty())
-            recusa = produtos::mensagemForaDoLatin1(QStringLiteral("SEÇÃO"), recusados);
         if (!recusa.isEmpty()) {
             dialogs::message(this, recusa, Atencao, dialogs::Icon::Warning);
             edtSecao->setFocus(Qt::OtherFocusReason);

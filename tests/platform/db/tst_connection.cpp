@@ -79,6 +79,36 @@ private Q_SLOTS:
         QVERIFY(query.eof());
     }
 
+    void rawRowsGiveTheServersBytesAndSurviveALostConnection()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO valores (inteiro, texto, hora) VALUES "
+                                  "(7, 'São José \\\\ 100%', '50:00:00'), (NULL, NULL, NULL)"));
+        // A read whose connection was killed is sent again, once, before any row is handed out.
+        connection().setPingAfterIdleMs(60 * 60 * 1000);
+        m_db->exec(QStringLiteral("KILL ") + QString::number(connection().threadId()));
+        db::RawRows rows = connection().runRaw(QStringLiteral("select inteiro, TEXTO, hora from valores order by id"));
+        QCOMPARE(connection().reconnectCount(), 1);
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.columnIndex(QStringLiteral("texto")), 1);
+        QCOMPARE(rows.columnIndex(QStringLiteral("nada")), -1);
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0), QByteArrayView("7"));
+        QCOMPARE(QString::fromUtf8(rows.value(1)), QStringLiteral("São José \\ 100%"));
+        QCOMPARE(rows.value(2), QByteArrayView("50:00:00"));
+        QVERIFY(!rows.isNull(0));
+        QVERIFY(rows.next());
+        QVERIFY(rows.isNull(0) && rows.isNull(1));
+        QVERIFY(rows.value(1).isEmpty());
+        QVERIFY(!rows.next());
+
+        // A refused statement is reported like any other.
+        QVERIFY_THROWS_EXCEPTION(db::Error, connection().runRaw(QStringLiteral("select nada from valores")));
+        // A command answers with no rows at all.
+        db::RawRows none = connection().runRaw(QStringLiteral("do 1"));
+        QCOMPARE(none.rowCount(), 0);
+        QVERIFY(!none.next());
+    }
+
     void unknownColumnAndEmptyAnswer()
     {
         db::Query query(connection());

@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(refusalText().startsWith(QStringLiteral("O campo FORNECEDOR ")), qPrintable(refusalText()));
         dataSet->setDisplayLabel(QStringLiteral("Fornecedor"), QStringLiteral("NOME"));
         QVERIFY2(refusalText().startsWith(QStringLiteral("O campo NOME ")), qPrintable(refusalText()));
-        QVERIFY(refusalText().contains(QStringLiteral("\"OURO 🙂\"")));
+        QVERIFY(refusalText().contains(QStringLiteral(": 🙂\r")));
         // The label outlives a new opening, as the edit masks do.
         dataSet->open();
         dataSet->edit();

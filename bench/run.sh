@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (optimised, in build-bench/), starts a private
+# MariaDB server for them in build-bench/bench-db, runs them and stops the
+# server whatever happened. The board runs on the offscreen platform, with
+# an empty folder of its own standing for drive C:.
+#
+#   bench/run.sh
+#   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled database afterwards
+#                                      (scripts/mariadb.sh sql build-bench/bench-db)
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repo"
+
+mkdir -p build-bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDEM_BUILD_BENCH=ON -DORDEM_BUILD_TESTS=OFF \
+    >build-bench/configure.log 2>&1 || { cat build-bench/configure.log; exit 1; }
+cmake --build build-bench -j "$(nproc)" --target bench_statusgeral
+
+server_dir="$repo/build-bench/bench-db"
+stop_server() { bash scripts/mariadb.sh stop "$server_dir" || true; }
+trap stop_server EXIT
+port="$(bash scripts/mariadb.sh start "$server_dir" | sed -n 's/^port=//p')"
+[[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
+
+mkdir -p build-bench/root
+ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
+    ./build-bench/bench/bench_statusgeral

@@ -1,0 +1,303 @@
+#include "support/TestDatabase.h"
+#include "support/TestWorkstation.h"
+
+#include "data/SchemaAdditions.h"
+#include "monitoring/CartaoDelegate.h"
+#include "monitoring/CoresStatus.h"
+#include "monitoring/UStatusGeral.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/StringGrid.h"
+#include "shell/UOrdemProducao.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+#include <memory>
+
+// The status board on the real server: its grid, its filter, its keys, the
+// colours it paints and what a failing refresh leaves behind.
+class TestStatusGeral : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestWorkstation> m_estacao;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<db::Connection> m_conexao;
+
+    void departamentos()
+    {
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values "
+                                  "(1, 'VERNIZ'), (2, 'LIMPEZA'), (3, 'CONTROLE DE QUALIDADES')"));
+    }
+
+    void aberto(int reparticao, int coditem, int numped, int codcli, const QString &status = QStringLiteral("INICIADO"),
+                const QString &inicio = QStringLiteral("current_timestamp - interval 5 minute"))
+    {
+        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, codfornec, status, "
+                                  "DataHoraInicio, pesoEntrada) values (%1, %2, %3, %4, 0, '%5', %6, 2.5)")
+                       .arg(reparticao)
+                       .arg(coditem)
+                       .arg(numped)
+                       .arg(codcli)
+                       .arg(status, inicio));
+    }
+
+    // Departments with 3, 5 and 1 open items of customers above 0.
+    void tresCincoEUm()
+    {
+        departamentos();
+        int item = 100;
+        for (int i = 0; i < 3; ++i)
+            aberto(1, ++item, 10, 42);
+        for (int i = 0; i < 5; ++i)
+            aberto(2, ++item, 11, 43);
+        aberto(3, ++item, 12, 44);
+    }
+
+    std::unique_ptr<TfrmStatusGeral> abre()
+    {
+        return std::unique_ptr<TfrmStatusGeral>(criaTela<TfrmStatusGeral>(nullptr, m_conexao.get()));
+    }
+
+    static void digitaFiltro(TfrmStatusGeral &tela, const QString &texto)
+    {
+        tela.edtCodigo->setFocus();
+        tela.edtCodigo->clear();
+        QTest::keyClicks(tela.edtCodigo, texto);
+        QTest::keyClick(tela.edtCodigo, Qt::Key_Return);
+    }
+
+    static QStringList coluna(const TfrmStatusGeral &tela, int c)
+    {
+        QStringList cartoes;
+        for (int r = 1; r < tela.Planilha->rowCount(); ++r)
+            cartoes.append(tela.Planilha->cell(c, r));
+        return cartoes;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_estacao = std::make_unique<TestWorkstation>();
+        m_estacao->writeInBkp(QStringLiteral("rotinas.txt"), QByteArray());
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("statusgeral"));
+        m_db->exec(data::schema::AddCodFornec);
+        m_conexao = std::make_unique<db::Connection>();
+        TestDatabase::configure(*m_conexao, m_db->name());
+        m_conexao->open();
+    }
+
+    void cleanup()
+    {
+        m_conexao.reset();
+        m_db.reset();
+        m_estacao.reset();
+    }
+
+    void gradeTemUmaColunaPorDepartamentoEUmaLinhaPorItem_data()
+    {
+        QTest::addColumn<bool>("clienteZero");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("3, 5 and 1 items") << false << 7;
+        QTest::newRow("a sixth item of customer 0") << true << 8;
+    }
+
+    void gradeTemUmaColunaPorDepartamentoEUmaLinhaPorItem()
+    {
+        QFETCH(bool, clienteZero);
+        QFETCH(int, linhas);
+        tresCincoEUm();
+        if (clienteZero)
+            aberto(2, 900, 11, 0);
+        const auto tela = abre();
+        widgets::StringGrid *grade = tela->Planilha;
+
+        QCOMPARE(grade->rowCount(), linhas);
+        QCOMPARE(grade->colCount(), 4);
+        QCOMPARE(grade->cell(1, 0), QStringLiteral("        VERNIZ"));
+        QCOMPARE(grade->cell(2, 0), QStringLiteral("       LIMPEZA"));
+        QCOMPARE(grade->cell(3, 0), QStringLiteral("CONTROLE DE QUALIDADES"));
+        QCOMPARE(grade->colWidth(0), 0);
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(grade->colWidth(c), TfrmStatusGeral::LarguraDaColuna);
+        for (int r = 1; r < linhas - 1; ++r)
+            QCOMPARE(grade->rowHeight(r), TfrmStatusGeral::AlturaDoCartao);
+        QCOMPARE(grade->rowHeight(linhas - 1), widgets::StringGrid::DefaultRowHeight);
+
+        // Each department's items fill its column from the top, oldest first; the rest stays empty.
+        const QStringList limpeza = coluna(*tela, 2);
+        QCOMPARE(limpeza.size(), linhas - 1);
+        for (int r = 0; r < linhas - 2; ++r)
+            QVERIFY2(limpeza[r].contains(QStringLiteral(" O.S.......: 000011\r")), qPrintable(limpeza[r]));
+        QCOMPARE(limpeza.last(), QString());
+        QVERIFY(coluna(*tela, 2)[0].contains(QStringLiteral(" BARRAS....: 000104\r")));
+        QCOMPARE(coluna(*tela, 3).count(QString()), linhas - 2);
+
+        QVERIFY(tela->Label1->text().startsWith(QStringLiteral("ÚLTIMA ATUALIZAÇÃO ")
+                                                + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + u' '));
+    }
+
+    void filtroNaContagemENasListas_data()
+    {
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QList<int>>("porColuna");
+        QTest::newRow("empty") << QString() << 7 << QList<int>{3, 5, 1};
+        QTest::newRow("0") << QStringLiteral("0") << 7 << QList<int>{3, 5, 1};
+        QTest::newRow("1234") << QStringLiteral("1234") << 4 << QList<int>{1, 2, 0};
+        QTest::newRow("no match") << QStringLiteral("99999") << 2 << QList<int>{0, 0, 0};
+    }
+
+    void filtroNaContagemENasListas()
+    {
+        QFETCH(QString, filtro);
+        QFETCH(int, linhas);
+        QFETCH(QList<int>, porColuna);
+        tresCincoEUm();
+        m_db->exec(QStringLiteral("update situacao set codcli=1234 where coditem=101"));
+        m_db->exec(QStringLiteral("update situacao set coditem=1234 where coditem=104"));
+        m_db->exec(QStringLiteral("update situacao set numped=1234 where coditem=105"));
+        const auto tela = abre();
+        dialogs::TestSeam seam;
+
+        digitaFiltro(*tela, filtro);
+        QCOMPARE(tela->Planilha->rowCount(), linhas);
+        QList<int> cartoes;
+        for (int c = 1; c <= 3; ++c)
+            cartoes.append(static_cast<int>(coluna(*tela, c).size() - coluna(*tela, c).count(QString())));
+        QCOMPARE(cartoes, porColuna);
+        QVERIFY(seam.shown.isEmpty());
+    }
+
+    void f5AtualizaEscFecha()
+    {
+        departamentos();
+        const auto tela = abre();
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(tela->Planilha->rowCount(), 2);
+        QVERIFY(tela->Planilha->cell(1, 1).isEmpty());
+
+        aberto(1, 777, 10, 42);
+        QTest::keyClick(tela->Planilha, Qt::Key_F5);
+        QCOMPARE(tela->Planilha->rowCount(), 3);
+        QVERIFY(tela->Planilha->cell(1, 1).contains(QStringLiteral(" BARRAS....: 000777\r")));
+
+        QTest::keyClick(tela->Planilha, Qt::Key_Escape);
+        QVERIFY(!tela->isVisible());
+    }
+
+    void coresPintadasNaGrade()
+    {
+        // At 15/03/2024 10:00 on the workstation's clock, oldest first in each column.
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, 'A'), (2, 'B'), (3, 'C')"));
+        m_db->exec(QStringLiteral("insert into pedido (numped, dtprevisao) values (20, '2024-03-14'), (21, '2024-03-15')"));
+        aberto(1, 1, 21, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("'2024-03-14 16:00:00'"));
+        aberto(1, 2, 21, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("'2024-03-15 08:59:00'"));
+        aberto(2, 3, 21, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("'2024-03-15 09:01:00'"));
+        aberto(2, 4, 20, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("'2024-03-15 09:50:00'"));
+        aberto(3, 5, 21, 5, QStringLiteral("INICIADO"), QStringLiteral("'2024-03-14 09:50:00'"));
+        aberto(3, 6, 21, 5, QStringLiteral("INICIADO"), QStringLiteral("'2024-03-14 09:51:00'"));
+        const auto tela = abre();
+        tela->PlanilhaDesenho->setRelogio([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        tela->Planilha->selectionModel()->clear();
+
+        auto fundo = [&](int c, int r) {
+            const QImage imagem = tela->Planilha->viewport()->grab().toImage();
+            const QRect celula = tela->Planilha->visualRect(tela->Planilha->model()->index(r - 1, c - 1));
+            // The lower right corner lies below the card's text.
+            return QColor(imagem.pixel(celula.bottomRight() - QPoint(4, 4)));
+        };
+        QCOMPARE(fundo(1, 1), monitoring::CorAmarela);      // forwarded yesterday
+        QCOMPARE(fundo(1, 2), monitoring::CorAmareloClaro); // forwarded 61 minutes ago
+        QCOMPARE(fundo(2, 1), monitoring::CorBranca);       // forwarded 59 minutes ago
+        QCOMPARE(fundo(2, 2), monitoring::CorVermelha);     // forecast yesterday
+        QCOMPARE(fundo(3, 1), monitoring::CorBranca);       // started yesterday, forecast today
+        QCOMPARE(fundo(3, 2), monitoring::CorCinzaClaro);
+
+        tela->Planilha->setCurrentIndex(tela->Planilha->model()->index(1, 2));
+        QCOMPARE(fundo(3, 2), monitoring::CorPreta);
+        tela->Planilha->setCurrentIndex(tela->Planilha->model()->index(0, 0));
+        QCOMPARE(fundo(1, 1), monitoring::CorAmarela);
+    }
+
+    void atualizacaoQueFalhaDeixaOQuadroComoEstava()
+    {
+        tresCincoEUm();
+        const auto tela = abre();
+        const QString antes = tela->Planilha->cell(2, 5);
+        QVERIFY(!antes.isEmpty());
+        // Any new time would replace this text.
+        tela->Label1->setText(QStringLiteral("ÚLTIMA ATUALIZAÇÃO antes"));
+
+        m_db->exec(QStringLiteral("drop table pedido"));
+        dialogs::TestSeam seam;
+        tela->btnAtualizar->click();
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].icon, dialogs::Icon::Error);
+        QVERIFY2(seam.shown[0].text.contains(QStringLiteral("pedido")), qPrintable(seam.shown[0].text));
+        QCOMPARE(tela->Planilha->cell(2, 5), antes);
+        QCOMPARE(tela->Planilha->rowCount(), 7);
+        QCOMPARE(tela->Label1->text(), QStringLiteral("ÚLTIMA ATUALIZAÇÃO antes"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void statusDaOsAbreOQuadro()
+    {
+        tresCincoEUm();
+        m_estacao->writeSettings();
+        m_estacao->pointAt(m_db->name());
+        frmOrdemProducao = new TfrmOrdemProducao;
+        const auto fecha = qScopeGuard([] { delete frmOrdemProducao.data(); });
+        QVERIFY(frmOrdemProducao->FormCreate());
+
+        dialogs::TestSeam seam;
+        QString titulo;
+        int linhas = 0;
+        bool instancia = false;
+        seam.onModal = [&](QDialog *janela) {
+            auto *quadro = qobject_cast<TfrmStatusGeral *>(janela);
+            instancia = quadro && frmStatusGeral == quadro && quadro->parent() == frmOrdemProducao;
+            titulo = janela->windowTitle();
+            linhas = quadro ? quadro->Planilha->rowCount() : 0;
+            return int(QDialog::Accepted);
+        };
+        frmOrdemProducao->AdvGlowButton3->click();
+        QVERIFY(instancia);
+        QCOMPARE(titulo, QStringLiteral("STATUS GERAL"));
+        QCOMPARE(linhas, 7);
+        QVERIFY(frmStatusGeral.isNull());
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
+    }
+
+    void limpaPlanilhaDeixaOsCabecalhos()
+    {
+        widgets::StringGrid grade;
+        grade.setColCount(3);
+        grade.setRowCount(4);
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 4; ++r)
+                grade.setCell(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+        }
+        TfrmStatusGeral::LimpaPlanilha(&grade);
+        QCOMPARE(grade.cell(1, 0), QStringLiteral("1,0"));
+        QCOMPARE(grade.cell(0, 0), QStringLiteral("0,0"));
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 1; r < 4; ++r)
+                QCOMPARE(grade.cell(c, r), QString());
+        }
+        QCOMPARE(grade.rowCount(), 4);
+    }
+};
+
+QTEST_MAIN(TestStatusGeral)
+#include "tst_statusgeral.moc"
