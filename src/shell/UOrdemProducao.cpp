@@ -11,6 +11,7 @@
 #include "registers/workshops/UCadOficina.h"
 #include "registers/products/UCadProd.h"
 #include "shell/frmLogin.h"
+#include "stations/UPontoPartida.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -244,6 +245,8 @@ void TfrmOrdemProducao::montaTela()
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
+    connect(AdvGlowButton5, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
     connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
     connect(AdvGlowButton4, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadProd); }); });
 
@@ -282,6 +285,11 @@ void TfrmOrdemProducao::Logoff1Click()
 void TfrmOrdemProducao::AdvGlowButton3Click()
 {
     abreTela(frmStatusGeral);
+}
+
+void TfrmOrdemProducao::AdvGlowButton5Click()
+{
+    abreTela(frmPontoPartida);
 }
 
 void TfrmOrdemProducao::btnSairClick()

@@ -67,6 +67,7 @@ public:
     void btnLogoffClick();
     void AdvGlowButton3Click();
     void Logoff1Click();
+    void AdvGlowButton5Click();
     void btnSairClick();
     // Esc closes the window; other keys go on to the controls.
     bool FormKeyDown(QKeyEvent *event);

@@ -1,11 +1,284 @@
 #include "stations/UEncaminhamento.h"
 
+#include "data/SituacaoStatus.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/PictureButton.h"
+#include "shell/frmLogin.h"
+#include "stations/ProductionStatements.h"
+#include "stations/ProductionStep.h"
+#include "stations/UPontoPartida.h"
+#include "stations/UProcOficina.h"
+#include "stations/WeightConfirmation.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+bool OficinaSelecionada = false;
+QString CodOficina = QStringLiteral("0");
+
 QPointer<TfrmEncaminhamento> frmEncaminhamento;
 
-TfrmEncaminhamento::TfrmEncaminhamento(QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
+constexpr int CodigoDaReparticao = Qt::UserRole;
+constexpr int NomeDaReparticao = Qt::UserRole + 1;
+// Visits keep at most this much of a department's name.
+constexpr int NomeNaVisita = 14;
+
+const QString Atencao = QStringLiteral("Atenção");
+
+bool ehEnter(const QKeyEvent *tecla)
 {
-    setObjectName(QStringLiteral("frmEncaminhamento"));
+    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
 }
 
-TfrmEncaminhamento::~TfrmEncaminhamento() = default;
+bool ehDoTecladoNumerico(const QKeyEvent *tecla, Qt::Key algarismo)
+{
+    return tecla->key() == algarismo && tecla->modifiers().testFlag(Qt::KeypadModifier);
+}
+
+} // namespace
+
+TfrmEncaminhamento::TfrmEncaminhamento(QWidget *owner, db::Connection *conexao)
+    : TfrmModelo(owner, conexao)
+    , qryTesta(new db::Query(this->conexao(), this, QStringLiteral("qryTesta")))
+{
+    setObjectName(QStringLiteral("frmEncaminhamento"));
+    montaTela();
+}
+
+TfrmEncaminhamento::~TfrmEncaminhamento()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
+
+void TfrmEncaminhamento::montaTela()
+{
+    setWindowTitle(QStringLiteral("DEPARTAMENTOS"));
+
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(13);
+    Label2 = new QLabel(QStringLiteral("USUÁRIO"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(tahoma);
+    tahoma.setBold(true);
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(tahoma);
+    // The scanner's Enter must never land on the close button.
+    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
+    btnSair->setFocusPolicy(Qt::NoFocus);
+
+    auto *usuario = new QVBoxLayout;
+    usuario->setContentsMargins(0, 0, 0, 0);
+    usuario->setSpacing(0);
+    usuario->addWidget(Label2);
+    usuario->addWidget(Label1);
+    auto *faixa = new QHBoxLayout(Panel1);
+    faixa->setContentsMargins(8, 2, 4, 2);
+    faixa->addLayout(usuario);
+    faixa->addStretch();
+    faixa->addWidget(btnSair);
+
+    ListBox1 = new widgets::ListBox(Panel2);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    QFont lucida(QStringLiteral("Lucida Console"));
+    lucida.setStyleHint(QFont::Monospace);
+    lucida.setPixelSize(27);
+    ListBox1->setFont(lucida);
+    ListBox1->setUniformItemSizes(true);
+    auto *area = new QVBoxLayout(Panel2);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(ListBox1);
+
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(ListBox1, &widgets::ListBox::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { ListBox1KeyPress(tecla); }); });
+}
+
+void TfrmEncaminhamento::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    CodOficina = QStringLiteral("0");
+    Label1->setText(LoginUsuario);
+    ListBox1->clear();
+    qryEu->close();
+    qryEu->setSql(stations::statements::departments());
+    qryEu->open();
+    for (qryEu->first(); !qryEu->eof(); qryEu->next()) {
+        const QString codigo = QStringLiteral("%1").arg(qryEu->fieldByName(QStringLiteral("codreparticao")).asInteger(),
+                                                        2, 10, QLatin1Char('0'));
+        const QString nome = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
+        auto *entrada = new QListWidgetItem(codigo + QStringLiteral(" - ") + nome, ListBox1);
+        entrada->setData(CodigoDaReparticao, codigo);
+        entrada->setData(NomeDaReparticao, nome);
+        entrada->setSizeHint(QSize(0, 27));
+    }
+    ListBox1->setCurrentRow(-1);
+}
+
+void TfrmEncaminhamento::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    switch (Key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        ListBox1->setFocus();
+        return;
+    case Qt::Key_Escape:
+        btnSair->click();
+        return;
+    default:
+        break;
+    }
+    // The numeric keypad's 8 and 2 serve as arrows whatever Num Lock says.
+    const bool acima = ehDoTecladoNumerico(Key, Qt::Key_8);
+    if (acima || ehDoTecladoNumerico(Key, Qt::Key_2)) {
+        ListBox1->setFocus();
+        m_teclaTrocada = Key;
+        QKeyEvent seta(QEvent::KeyPress, acima ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(ListBox1, &seta);
+    }
+}
+
+bool TfrmEncaminhamento::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool resultado = TfrmModelo::eventFilter(watched, event);
+    // The keypad key that went on as an arrow goes no further.
+    if (event->type() != QEvent::KeyPress || watched != ListBox1)
+        return resultado;
+    if (event == m_teclaTrocada) {
+        m_teclaTrocada = nullptr;
+        return true;
+    }
+    return resultado;
+}
+
+void TfrmEncaminhamento::btnSairClick()
+{
+    if (frmPontoPartida)
+        frmPontoPartida->Timer1->start();
+    close();
+}
+
+void TfrmEncaminhamento::ListBox1KeyPress(QKeyEvent *Key)
+{
+    if (ehEnter(Key))
+        encaminha();
+}
+
+void TfrmEncaminhamento::avisa(const QString &texto)
+{
+    dialogs::message(this, texto, Atencao, dialogs::Icon::Warning);
+    ListBox1->setFocus();
+}
+
+void TfrmEncaminhamento::encaminha()
+{
+    using namespace stations;
+    const int escolhida = ListBox1->chosenRow();
+    if (escolhida < 0) {
+        avisa(QStringLiteral("Nenhum departamento foi escolhido.\rEscolha o departamento na lista com as setas e "
+                             "tecle Enter. Nada foi gravado."));
+        return;
+    }
+    TfrmPontoPartida *estacao = frmPontoPartida;
+    if (!estacao || !estacao->temItemConsultado()) {
+        avisa(TfrmPontoPartida::MensagemSemItem);
+        return;
+    }
+    const std::optional<QString> peso = weightForStatement(estacao->edtPeso->text());
+    if (!peso) {
+        avisa(invalidWeightMessage(estacao->edtPeso->text()));
+        return;
+    }
+    // The code as the list shows it (two digits, "07"); the name as visits keep it.
+    const QListWidgetItem *entrada = ListBox1->item(escolhida);
+    const Destination destino{entrada->data(CodigoDaReparticao).toString(),
+                              entrada->data(NomeDaReparticao).toString().left(NomeNaVisita).trimmed(), QString()};
+    const OrderItem item = estacao->itemConsultado();
+
+    qryEu->close();
+    qryEu->setSql(statements::reEntry(item.codItem, destino.codReparticao));
+    qryEu->open();
+    if (!qryEu->isEmpty()) {
+        avisa(QStringLiteral("Esta mercadoria já passou por esse setor"));
+        return;
+    }
+
+    qryEu->close();
+    qryEu->setSql(statements::openVisits(item.codItem));
+    qryEu->open();
+    const bool temVisitaAberta = !qryEu->isEmpty();
+    const QString statusDaVisitaAberta = qryEu->fieldByName(QStringLiteral("status")).asString();
+
+    qryTesta->close();
+    qryTesta->setSql(statements::department(destino.codReparticao));
+    qryTesta->open();
+
+    OficinaSelecionada = true;
+    CodOficina = QStringLiteral("0");
+    if (qryTesta->fieldByName(QStringLiteral("externo")).asString() == QLatin1String("S")) {
+        mostraTela(frmProcOficina, this);
+        if (!OficinaSelecionada || SomenteNumeros(CodOficina).toLongLong() == 0) {
+            avisa(QStringLiteral("Não foi selecionada a oficina"));
+            return;
+        }
+    }
+
+    const Operator quem{LoginUsuario, CodUsuario};
+    const Destination para{destino.codReparticao, destino.reparticao, SomenteNumeros(CodOficina)};
+    const auto linha = [](const QString &comando) { return QStringList{comando}; };
+    using statements::Permanencia;
+    using statements::RoutingOpening;
+    StepStatements passo;
+    if (!temVisitaAberta) {
+        passo.opening = linha(statements::routingOpening(conexao(), RoutingOpening::SendOnWithoutOpenVisit, quem,
+                                                         item, *peso, para));
+    } else if (statusDaVisitaAberta == data::status::Encaminhado) {
+        passo.closing = linha(statements::waitingClosing(conexao(), quem, *peso, item.codItem, Permanencia::Measured));
+        passo.closingFallback
+            = linha(statements::waitingClosing(conexao(), quem, *peso, item.codItem, Permanencia::Fixed));
+        passo.opening
+            = linha(statements::routingOpening(conexao(), RoutingOpening::StartAfterWaiting, quem, item, *peso, para));
+    } else {
+        passo.closing = linha(statements::finishClosing(conexao(), quem, *peso, item.codItem, Permanencia::Measured));
+        passo.closingFallback
+            = linha(statements::finishClosing(conexao(), quem, *peso, item.codItem, Permanencia::Fixed));
+        passo.opening
+            = linha(statements::routingOpening(conexao(), RoutingOpening::SendOnAfterFinish, quem, item, *peso, para));
+    }
+
+    try {
+        recordStep(*qryEu, item.codItem, UltimaVisita, passo);
+    } catch (const ItemMovedElsewhere &) {
+        dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
+        close();
+        estacao->voltaAoCodigoDeBarras();
+        return;
+    } catch (const db::Error &erro) {
+        // Nothing was written; support reads the statement beside the fields.
+        estacao->mostraComandoQueFalhou(erro);
+        throw;
+    }
+
+    // Closed first, so that the station, cleared, has the focus back for the next scan.
+    close();
+    estacao->limpaEstacao();
+}

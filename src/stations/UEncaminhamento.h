@@ -1,18 +1,58 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include "screens/base/UModelo.h"
 
-// The routing window, where the operator picks the department an item goes
-// to next. Only its program-wide instance is here so far; the screen itself
-// is built on top of this skeleton.
-class TfrmEncaminhamento : public QDialog
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+
+namespace widgets {
+class ListBox;
+class PictureButton;
+} // namespace widgets
+
+// The workshop lookup's answer to the routing window (UProcOficina). Both
+// live for the whole run; the routing window sets them before it opens the
+// lookup and reads them after it has closed.
+extern bool OficinaSelecionada; // false when the lookup was left without a choice
+extern QString CodOficina;      // digits of the chosen workshop's code; "0" for none
+
+// The routing window ("DEPARTAMENTOS"): the station's weight step opens it
+// for an item whose work in its department is done. The operator picks the
+// next department with the arrow keys and Enter; an external department asks
+// for the workshop. The window closes the item's open visit, opens the visit
+// at the chosen department in the same transaction, and clears the station.
+class TfrmEncaminhamento : public TfrmModelo
 {
     Q_OBJECT
 
 public:
-    explicit TfrmEncaminhamento(QWidget *parent = nullptr);
+    explicit TfrmEncaminhamento(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
     ~TfrmEncaminhamento() override;
+
+    void FormCreate() override;
+
+    QLabel *Label2;
+    QLabel *Label1;
+    widgets::PictureButton *btnSair;
+    widgets::ListBox *ListBox1;
+    db::Query *qryTesta;
+
+    void btnSairClick();
+    void ListBox1KeyPress(QKeyEvent *Key);
+
+protected:
+    void FormKeyDown(QKeyEvent *Key) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void montaTela();
+    void encaminha();
+    void avisa(const QString &texto);
+
+    // A key of the numeric keypad that FormKeyDown passed on as an arrow.
+    const QEvent *m_teclaTrocada = nullptr;
 };
 
 // The routing window while it is open; empty at all other times.

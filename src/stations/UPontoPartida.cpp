@@ -1,18 +1,467 @@
 #include "stations/UPontoPartida.h"
 
+#include "data/SituacaoStatus.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/Code39Barcode.h"
+#include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/PictureButton.h"
+#include "shell/frmLogin.h"
+#include "stations/UEncaminhamento.h"
+#include "stations/WeightConfirmation.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
+
+QString UltimoStatus;
+QString UltimaReparticao;
+QString UltimoCodReparticao;
+QString UltimoCodFornec;
+stations::VisitSeen UltimaVisita;
 
 QPointer<TfrmPontoPartida> frmPontoPartida;
 
-TfrmPontoPartida::TfrmPontoPartida(QWidget *parent)
-    : QDialog(parent)
+const QString TfrmPontoPartida::MensagemSemItem = QStringLiteral(
+    "Nenhum item consultado.\rLeia o código de barras do item antes de confirmar o peso. Nada foi gravado.");
+
+namespace {
+
+constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
+const QString Atencao = QStringLiteral("Atenção");
+
+bool ehEnter(const QKeyEvent *tecla)
+{
+    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+}
+
+QFont fonte(const QString &familia, int pixels)
+{
+    QFont resultado(familia);
+    if (familia == QLatin1String("Lucida Console"))
+        resultado.setStyleHint(QFont::Monospace);
+    resultado.setPixelSize(pixels);
+    return resultado;
+}
+
+QLabel *criaLinha(const QString &nome, QWidget *pai, const QColor &cor = {})
+{
+    auto *linha = new QLabel(pai);
+    linha->setObjectName(nome);
+    linha->setFont(fonte(QStringLiteral("Lucida Console"), 20));
+    linha->setFixedHeight(20);
+    if (cor.isValid()) {
+        QPalette paleta = linha->palette();
+        paleta.setColor(QPalette::WindowText, cor);
+        linha->setPalette(paleta);
+    }
+    return linha;
+}
+
+// Format "0000…": the whole number with at least `digitos` digits.
+QString comZeros(qint64 numero, int digitos)
+{
+    return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0'));
+}
+
+bool soOEnunciadoFoiRecusado(const db::Error &erro)
+{
+    return erro.outcome() == db::Error::Outcome::Refused && !erro.connectionLost() && erro.number() != 1205
+        && erro.number() != 1213;
+}
+
+} // namespace
+
+TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
+    : TfrmModelo(owner, conexao)
+    , qryAcha(new db::Query(this->conexao(), this, QStringLiteral("qryAcha")))
+    , qryTesta(new db::Query(this->conexao(), this, QStringLiteral("qryTesta")))
     , Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmPontoPartida"));
-    setWindowTitle(QStringLiteral("PONTO DE PARTIDA"));
+    montaTela();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TempoOcioso);
+    connect(Timer1, &QTimer::timeout, this, [this] { dialogs::guard(this, [this] { Timer1Timer(); }); });
     Timer1->start();
 }
 
-TfrmPontoPartida::~TfrmPontoPartida() = default;
+TfrmPontoPartida::~TfrmPontoPartida()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
+
+void TfrmPontoPartida::montaTela()
+{
+    setWindowTitle(QStringLiteral("PONTO DE PARTIDA"));
+    defineTamanho(667, 285);
+
+    // The scanner's Enter must never land on the close button.
+    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
+    btnSair->setFocusPolicy(Qt::NoFocus);
+    auto *faixa = new QHBoxLayout(Panel1);
+    faixa->setContentsMargins(4, 1, 4, 1);
+    faixa->addStretch();
+    faixa->addWidget(btnSair);
+
+    Label7 = new QLabel(QStringLiteral("CÓD.BARRAS"), Panel2);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setFont(fonte(QStringLiteral("Lucida Console"), 27));
+    RzNumericEdit1 = new widgets::NumericEdit(Panel2);
+    RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
+    RzNumericEdit1->setFont(fonte(QStringLiteral("Tahoma"), 27));
+    RzNumericEdit1->setFixedSize(221, 41);
+    Label6 = new QLabel(QStringLiteral("PESO"), Panel2);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setFont(fonte(QStringLiteral("Lucida Console"), 27));
+    edtPeso = new widgets::CalcEdit(Panel2);
+    edtPeso->setObjectName(QStringLiteral("edtPeso"));
+    edtPeso->setFont(fonte(QStringLiteral("Tahoma"), 27));
+    edtPeso->setFixedSize(221, 41);
+
+    // Support may select and copy the failed statement; Tab never stops there.
+    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setFixedWidth(185);
+    RLBarcode1 = new widgets::Code39Barcode(Panel2);
+    RLBarcode1->setObjectName(QStringLiteral("RLBarcode1"));
+    RLBarcode1->setFixedSize(185, 70);
+
+    auto *campos = new QGridLayout;
+    campos->setContentsMargins(10, 14, 10, 4);
+    campos->setVerticalSpacing(14);
+    campos->addWidget(Label7, 0, 0);
+    campos->addWidget(RzNumericEdit1, 0, 1);
+    campos->addWidget(Label6, 1, 0);
+    campos->addWidget(edtPeso, 1, 1);
+    campos->setColumnStretch(2, 1);
+    campos->setRowStretch(2, 1);
+    auto *lado = new QVBoxLayout;
+    lado->setContentsMargins(0, 0, 0, 0);
+    lado->addWidget(RLBarcode1, 0, Qt::AlignTop);
+    lado->addWidget(Memo1, 1);
+    auto *topo = new QHBoxLayout;
+    topo->setContentsMargins(0, 0, 0, 0);
+    topo->addLayout(campos, 1);
+    topo->addLayout(lado);
+
+    Label1 = criaLinha(QStringLiteral("Label1"), Panel2);
+    Label2 = criaLinha(QStringLiteral("Label2"), Panel2);
+    Label3 = criaLinha(QStringLiteral("Label3"), Panel2);
+    Label4 = criaLinha(QStringLiteral("Label4"), Panel2, QColor(0x00, 0x00, 0x80)); // clNavy
+    Label5 = criaLinha(QStringLiteral("Label5"), Panel2, QColor(0x80, 0x00, 0x00)); // clMaroon
+    auto *area = new QVBoxLayout(Panel2);
+    area->setContentsMargins(2, 0, 2, 2);
+    area->setSpacing(0);
+    area->addLayout(topo, 1);
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        area->addWidget(linha);
+
+    setTabOrder(RzNumericEdit1, edtPeso);
+
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(RzNumericEdit1, &QLineEdit::textChanged, this,
+            [this] { dialogs::guard(this, [this] { RzNumericEdit1Change(); }); });
+    connect(edtPeso, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { edtPesoChange(); }); });
+    connect(RzNumericEdit1, &widgets::NumericEdit::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { RzNumericEdit1KeyPress(tecla); }); });
+    connect(edtPeso, &widgets::CalcEdit::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtPesoKeyPress(tecla); }); });
+}
+
+void TfrmPontoPartida::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    Memo1->hide();
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->clear();
+}
+
+void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    if (Key->key() == Qt::Key_Escape)
+        btnSair->click();
+}
+
+void TfrmPontoPartida::btnSairClick()
+{
+    close();
+}
+
+void TfrmPontoPartida::reiniciaTimer()
+{
+    Timer1->stop();
+    Timer1->start();
+}
+
+void TfrmPontoPartida::RzNumericEdit1Change()
+{
+    reiniciaTimer();
+}
+
+void TfrmPontoPartida::edtPesoChange()
+{
+    reiniciaTimer();
+}
+
+void TfrmPontoPartida::RzNumericEdit1Enter()
+{
+    // After the click that gave the focus, which would place the cursor.
+    QTimer::singleShot(0, RzNumericEdit1, &QLineEdit::selectAll);
+}
+
+bool TfrmPontoPartida::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RzNumericEdit1 && event->type() == QEvent::FocusIn)
+        dialogs::guard(this, [this] { RzNumericEdit1Enter(); });
+    return TfrmModelo::eventFilter(watched, event);
+}
+
+void TfrmPontoPartida::Timer1Timer()
+{
+    RzNumericEdit1->setValue(0);
+    edtPeso->setValue(0);
+    abreLogin(this);
+}
+
+void TfrmPontoPartida::voltaAoCodigoDeBarras()
+{
+    // After a message box the next scan must land here, also where no window
+    // manager gives the station its focus back.
+    activateWindow();
+    RzNumericEdit1->setFocus();
+    RzNumericEdit1->selectAll();
+}
+
+void TfrmPontoPartida::RzNumericEdit1KeyPress(QKeyEvent *Key)
+{
+    if (ehEnter(Key))
+        consultaItem();
+}
+
+void TfrmPontoPartida::consultaItem()
+{
+    using namespace stations;
+    Memo1->hide();
+    RLBarcode1->show();
+    UltimoStatus.clear();
+    UltimaVisita = {};
+    const QString codigo = SomenteNumeros(RzNumericEdit1->text());
+
+    qryEu->close();
+    qryEu->setSql(statements::visitsOf(codigo));
+    qryEu->open();
+    if (qryEu->isEmpty()) {
+        dialogs::message(this, QStringLiteral("Item não lançado na produção"), Atencao, dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
+        return;
+    }
+
+    qryAcha->close();
+    qryAcha->setSql(statements::itemRow(codigo));
+    qryAcha->open();
+
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->clear();
+
+    if (!qryAcha->isEmpty()) {
+        const auto campo = [this](const char *nome) { return qryAcha->fieldByName(QLatin1String(nome)); };
+        const auto marcado = [&](const char *nome) { return campo(nome).asString() == QLatin1String("S"); };
+        QString marcadores;
+        if (marcado("CKouro"))
+            marcadores += QStringLiteral("OURO | ");
+        if (marcado("CKprata"))
+            marcadores += QStringLiteral("PRATA | ");
+        if (marcado("CKrose"))
+            marcadores += QStringLiteral("ROSE | ");
+        if (marcado("CKverde"))
+            marcadores += QStringLiteral("VERDE | ");
+        if (marcado("CKvci"))
+            marcadores += QStringLiteral("VCI | ");
+        if (marcado("CKvsimples"))
+            marcadores += QStringLiteral("V.SIMPLES | ");
+
+        Label1->setText(QStringLiteral("CLIENTE: ") + comZeros(campo("codcli").asInteger(), 5)
+                        + QStringLiteral(" | O.S: ") + comZeros(campo("numped").asInteger(), 6)
+                        + QStringLiteral(" | DT: ") + campo("dtpedido").asDisplayText());
+        Label2->setText(TiraAcentos(campo("DESCRICAO").asString()) + QStringLiteral(" | ")
+                        + campo("tiposervico").asString() + QStringLiteral(" | ") + campo("obs").asString());
+        Label3->setText(marcadores);
+        const double peso = campo("kgentrada").asFloat() / 1000;
+        edtPeso->setValue(peso);
+        edtPeso->selectAll();
+        Label4->setText(QStringLiteral("PESO: ") + QLocale().toString(peso, 'f', 3));
+
+        qryEu->close();
+        qryEu->setSql(statements::visitsLatestFirst(codigo));
+        qryEu->open();
+        const QString reparticao = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
+        const QString status = qryEu->fieldByName(QStringLiteral("status")).asString();
+        Label5->setText(reparticao + QStringLiteral(" | ") + status);
+
+        UltimoStatus = status;
+        UltimaReparticao = reparticao;
+        UltimoCodReparticao = qryEu->fieldByName(QStringLiteral("codreparticao")).asString();
+        UltimoCodFornec = SomenteNumeros(qryEu->fieldByName(QStringLiteral("codfornec")).asString());
+        UltimaVisita = VisitSeen{qryEu->fieldByName(QStringLiteral("codSituacao")).asString(), status,
+                                 qryEu->fieldByName(QStringLiteral("usuariofinalizacao")).isNull()};
+
+        if (UltimoStatus == data::status::Entregue) {
+            dialogs::message(this, QStringLiteral("Esta OS já está ENTREGUE AO CLIENTE"), Atencao,
+                             dialogs::Icon::Warning);
+            voltaAoCodigoDeBarras();
+            return;
+        }
+    }
+
+    RLBarcode1->setCaption(qryAcha->isEmpty() ? QString()
+                                              : qryAcha->fieldByName(QStringLiteral("coditem")).asString());
+}
+
+void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
+{
+    SegueOperacao = 1;
+    if (ehEnter(Key))
+        confirmaPeso();
+}
+
+void TfrmPontoPartida::confirmaPeso()
+{
+    Memo1->hide();
+    RLBarcode1->show();
+    if (UltimoStatus == data::status::Entregue) {
+        dialogs::message(this, QStringLiteral("Mercadoria entregue não posso prosseguir"), Atencao,
+                         dialogs::Icon::Warning);
+        return;
+    }
+
+    QString resposta;
+    if (UltimoStatus == data::status::Encaminhado || UltimoStatus == data::status::Iniciado || qryEu->isEmpty())
+        dialogs::inputQuery(this, QStringLiteral("Confirma o Peso de Saída?"), QStringLiteral("1-SIM 2-NÃO"),
+                            resposta);
+    switch (stations::confirmationOf(resposta)) {
+    case stations::Confirmation::Invalid:
+        dialogs::message(this, QStringLiteral("Resposta Inválida digite 1-SIM ou 2-NÃO"), Atencao,
+                         dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
+        return;
+    case stations::Confirmation::Declined:
+        return;
+    case stations::Confirmation::Confirmed:
+        break;
+    }
+
+    if (LoginUsuario.isEmpty()) {
+        abreLogin(this);
+        // A cancelled login has closed the station (and its queries), and a
+        // login that failed on an error found nobody: nothing is written.
+        if (SegueOperacao != 1 || LoginUsuario.isEmpty())
+            return;
+    }
+
+    if (!temItemConsultado()) {
+        dialogs::message(this, MensagemSemItem, Atencao, dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
+        return;
+    }
+    qryTesta->close();
+    qryTesta->setSql(stations::statements::lastDepartment(itemConsultado().codItem));
+    qryTesta->open();
+    const QString iniciofim = qryTesta->fieldByName(QStringLiteral("iniciofim")).asString();
+    const bool ultimoSetor = iniciofim == QLatin1String("F");
+    if (ultimoSetor)
+        dialogs::message(this, QStringLiteral("Este é o último setor não poderá ser reencaminhado"), Atencao,
+                         dialogs::Icon::Warning);
+
+    const bool recebe = UltimoStatus == data::status::Encaminhado;
+    if (SegueOperacao != 1 || (!recebe && ultimoSetor))
+        return;
+    const std::optional<QString> peso = stations::weightForStatement(edtPeso->text());
+    if (!peso) {
+        dialogs::message(this, stations::invalidWeightMessage(edtPeso->text()), Atencao, dialogs::Icon::Warning);
+        edtPeso->setFocus();
+        edtPeso->selectAll();
+        return;
+    }
+    if (recebe)
+        recebeItem(*peso);
+    else
+        mostraTela(frmEncaminhamento, this);
+}
+
+void TfrmPontoPartida::recebeItem(const QString &peso)
+{
+    using namespace stations;
+    using statements::Permanencia;
+    const Operator quem{LoginUsuario, CodUsuario};
+    const OrderItem item = itemConsultado();
+    const Destination mesmaReparticao{UltimoCodReparticao, UltimaReparticao, UltimoCodFornec};
+    const StepStatements passo{
+        statements::receptionClosing(conexao(), quem, peso, item.codItem, Permanencia::Measured),
+        statements::receptionClosing(conexao(), quem, peso, item.codItem, Permanencia::Fixed),
+        statements::receptionOpening(conexao(), quem, item, peso, mesmaReparticao),
+    };
+    try {
+        recordStep(*qryEu, item.codItem, UltimaVisita, passo);
+    } catch (const ItemMovedElsewhere &) {
+        dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
+        return;
+    } catch (const db::Error &erro) {
+        mostraComandoQueFalhou(erro);
+        QString texto = QStringLiteral("Erro ao atualizar o STATUS. Informar lista ao lado ao suporte");
+        if (!soOEnunciadoFoiRecusado(erro))
+            texto += QStringLiteral("\r\r") + erro.userMessage();
+        dialogs::message(this, texto, Atencao, dialogs::Icon::Error);
+        return;
+    }
+    dialogs::message(this, QStringLiteral("Processo iniciado com sucesso: \r") + UltimaReparticao, Atencao,
+                     dialogs::Icon::Information);
+    limpaEstacao();
+}
+
+bool TfrmPontoPartida::temItemConsultado() const
+{
+    return qryAcha->isOpen() && !qryAcha->isEmpty();
+}
+
+stations::OrderItem TfrmPontoPartida::itemConsultado() const
+{
+    return {qryAcha->fieldByName(QStringLiteral("coditem")).asString(),
+            qryAcha->fieldByName(QStringLiteral("numped")).asString(),
+            qryAcha->fieldByName(QStringLiteral("codcli")).asString()};
+}
+
+void TfrmPontoPartida::limpaEstacao()
+{
+    edtPeso->setValue(0);
+    RzNumericEdit1->clear();
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->clear();
+    qryAcha->close();
+    voltaAoCodigoDeBarras();
+}
+
+void TfrmPontoPartida::mostraComandoQueFalhou(const db::Error &erro)
+{
+    Memo1->setPlainText(erro.statement() + QStringLiteral("\n\n-- ") + QString::number(erro.number())
+                        + QStringLiteral(": ") + erro.text());
+    RLBarcode1->hide();
+    Memo1->show();
+}

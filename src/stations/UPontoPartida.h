@@ -1,26 +1,101 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include "screens/base/UModelo.h"
+#include "stations/ProductionStatements.h"
+#include "stations/ProductionStep.h"
 
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
 class QTimer;
 
-// The starting-point station, where the operator scans an item and confirms
-// its weight. Only the parts that other windows rely on are here so far (its
-// idle timer, its program-wide instance); the screen itself is built on top
-// of this skeleton.
-class TfrmPontoPartida : public QDialog
+namespace db {
+class Error;
+}
+
+namespace widgets {
+class CalcEdit;
+class Code39Barcode;
+class NumericEdit;
+class PictureButton;
+} // namespace widgets
+
+// What the station's last lookup found out about the item's latest visit.
+// They live for the whole run (not with a station window); only the lookup
+// writes them and the weight step reads them.
+extern QString UltimoStatus;        // status of the latest visit
+extern QString UltimaReparticao;    // its department name, untrimmed
+extern QString UltimoCodReparticao; // its department code, as text
+extern QString UltimoCodFornec;     // digits of its workshop code
+// The latest visit as the lookup showed it: a step writes only while it is
+// still the item's latest visit.
+extern stations::VisitSeen UltimaVisita;
+
+// The starting-point station ("PONTO DE PARTIDA"): the operator scans an
+// item's bar code and sees the item, its order, its customer and where it
+// stands; Enter in the weight field confirms the weight and receives the
+// item in its department or opens the routing window. After a minute
+// without input the station empties its fields and asks for a login.
+class TfrmPontoPartida : public TfrmModelo
 {
     Q_OBJECT
 
 public:
     static constexpr int TempoOcioso = 60000; // ms without input before the login
+    static const QString MensagemSemItem;
 
-    explicit TfrmPontoPartida(QWidget *parent = nullptr);
+    explicit TfrmPontoPartida(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
     ~TfrmPontoPartida() override;
 
+    void FormCreate() override;
+
+    widgets::PictureButton *btnSair;
+    QLabel *Label7;
+    widgets::NumericEdit *RzNumericEdit1;
+    QLabel *Label6;
+    widgets::CalcEdit *edtPeso;
+    QPlainTextEdit *Memo1;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    widgets::Code39Barcode *RLBarcode1;
+    db::Query *qryAcha;
+    db::Query *qryTesta;
     // The idle timer: the login window switches it off while it is open.
     QTimer *Timer1;
+
+    void RzNumericEdit1KeyPress(QKeyEvent *Key);
+    void RzNumericEdit1Change();
+    void RzNumericEdit1Enter();
+    void edtPesoChange();
+    void edtPesoKeyPress(QKeyEvent *Key);
+    void Timer1Timer();
+    void btnSairClick();
+
+    // The looked-up item row is there (a completed step closes it).
+    bool temItemConsultado() const;
+    stations::OrderItem itemConsultado() const;
+    // After a recorded step: fields and lines empty, the item row closed,
+    // ready for the next scan.
+    void limpaEstacao();
+    // Shows support the statement that failed, beside the fields.
+    void mostraComandoQueFalhou(const db::Error &erro);
+    void voltaAoCodigoDeBarras();
+
+protected:
+    void FormKeyDown(QKeyEvent *Key) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void montaTela();
+    void consultaItem();
+    void confirmaPeso();
+    void recebeItem(const QString &peso);
+    void reiniciaTimer();
 };
 
 // The station while it is open; empty at all other times.

@@ -324,6 +324,13 @@ void TfrmModelo::FechaTabelas()
     // runs the same steps on every screen.
 }
 
+void TfrmModelo::desligaControles()
+{
+    const QList<QObject *> controles = findChildren<QObject *>();
+    for (QObject *controle : controles)
+        QObject::disconnect(controle, nullptr, this, nullptr);
+}
+
 void TfrmModelo::FormClose()
 {
     FechaConsultas();
@@ -354,9 +361,15 @@ bool TfrmModelo::eventFilter(QObject *watched, QEvent *event)
         dialogs::guard(this, [&] { FormKeyPress(tecla); });
         break;
     }
-    case QEvent::KeyRelease:
-        m_ultimaTecla = nullptr;
+    case QEvent::KeyRelease: {
+        // Only a release on this screen ends the key it is handling: a dialog
+        // opened by that key's handler sees releases of its own while the
+        // key, ignored by its control, is still on its way up this screen.
+        const auto *alvo = qobject_cast<QWidget *>(watched);
+        if (alvo && alvo->window() == this)
+            m_ultimaTecla = nullptr;
         break;
+    }
     case QEvent::FocusIn:
         if (watched->property(PropriedadeRealce).toBool() && static_cast<QWidget *>(watched)->window() == this)
             dialogs::guard(this, [this] { RealcaFoco(); });

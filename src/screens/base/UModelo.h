@@ -96,6 +96,13 @@ public:
     const widgets::PictureList ImagensHot;
 
 protected:
+    // Disconnects every signal of the screen's controls from the screen. A
+    // working screen's destructor calls it first: QObject destroys the
+    // controls after the working screen's part is gone, and a control that
+    // still signals then (a field losing the focus rewrites its text) must
+    // not reach a handler of a screen half destroyed.
+    void desligaControles();
+
     // Every key of the screen, before the focused control gets it.
     virtual void FormKeyDown(QKeyEvent *Key);
     void FormKeyPress(QKeyEvent *Key);

@@ -1,0 +1,160 @@
+#include "stations/UProcOficina.h"
+
+#include "data/StatementRules.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/PictureButton.h"
+#include "stations/ProductionStatements.h"
+#include "stations/UEncaminhamento.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+QPointer<TfrmProcOficina> frmProcOficina;
+
+namespace {
+
+constexpr int FiguraSair = 6;
+constexpr QSize TamanhoDaFigura(20, 20);
+
+} // namespace
+
+TfrmProcOficina::TfrmProcOficina(QWidget *owner, db::Connection *conexao)
+    : TfrmModelo(owner, conexao)
+    , qryLista(new db::Query(this->conexao(), this, QStringLiteral("qryLista")))
+{
+    setObjectName(QStringLiteral("frmProcOficina"));
+    montaTela();
+}
+
+TfrmProcOficina::~TfrmProcOficina()
+{
+    // The controls outlive this class while QObject destroys them and still
+    // signal (a field that loses the focus rewrites its text): no handler of
+    // a screen half destroyed may run.
+    desligaControles();
+}
+
+void TfrmProcOficina::montaTela()
+{
+    setWindowTitle(QStringLiteral("LOCALIZAR A OFICINA"));
+    defineTamanho(width(), 482);
+
+    Label6 = new QLabel(QStringLiteral("DIGITE O NOME DA OFICINA"), Panel1);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(273);
+    btnSair = new widgets::PictureButton(QStringLiteral("Sair [ESC]"), Panel1);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
+    btnSair->setFocusPolicy(Qt::NoFocus);
+
+    auto *pesquisa = new QVBoxLayout;
+    pesquisa->setContentsMargins(0, 0, 0, 0);
+    pesquisa->setSpacing(1);
+    pesquisa->addWidget(Label6);
+    pesquisa->addWidget(Edit1);
+    auto *faixa = new QHBoxLayout(Panel1);
+    faixa->setContentsMargins(6, 1, 4, 1);
+    faixa->addLayout(pesquisa);
+    faixa->addStretch();
+    faixa->addWidget(btnSair);
+
+    DBGrid1 = new widgets::DbGrid(Panel2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSource(qryLista);
+    // Whole telephone numbers with their mask, "(19)98765-4321", fit beside the name.
+    DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"), 50);
+    DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 230);
+    DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 100);
+    DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 100);
+    DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), 100);
+    auto *area = new QVBoxLayout(Panel2);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(DBGrid1);
+
+    // Letters become capitals as they are typed.
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        const QString maiusculas = texto.toUpper();
+        if (maiusculas != texto) {
+            const int cursor = Edit1->cursorPosition();
+            Edit1->setText(maiusculas);
+            Edit1->setCursorPosition(qMin(cursor, static_cast<int>(maiusculas.size())));
+        }
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { Edit1Change(); }); });
+    connect(DBGrid1, &widgets::DbGrid::dblClick, this, [this] { dialogs::guard(this, [this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &widgets::DbGrid::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { DBGrid1KeyPress(tecla); }); });
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+}
+
+void TfrmProcOficina::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    Edit1Change();
+}
+
+void TfrmProcOficina::Edit1Change()
+{
+    qryLista->close();
+    qryLista->clear();
+    // No workshop name holds a character the suite's columns cannot store
+    // (an emoji): the list is empty, and the server is not asked.
+    if (!data::cabeNoLatin1(Edit1->text()))
+        return;
+    qryLista->setSql(stations::statements::workshopsNamed(conexao(), Edit1->text()));
+    qryLista->open();
+}
+
+void TfrmProcOficina::Edit1KeyDown(QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Down)
+        DBGrid1->setFocus();
+}
+
+void TfrmProcOficina::DBGrid1DblClick()
+{
+    // The grid's current row is the query's (an empty list gives no digits).
+    CodOficina = SomenteNumeros(qryLista->isOpen() ? qryLista->fieldByName(QStringLiteral("codfornec")).asString()
+                                                   : QString());
+    close();
+}
+
+void TfrmProcOficina::DBGrid1KeyPress(QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+        DBGrid1DblClick();
+}
+
+void TfrmProcOficina::btnSairClick()
+{
+    OficinaSelecionada = false;
+    CodOficina = QStringLiteral("0");
+    close();
+}
+
+void TfrmProcOficina::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    if (Key->key() == Qt::Key_Escape)
+        btnSair->click();
+}
+
+bool TfrmProcOficina::eventFilter(QObject *watched, QEvent *event)
+{
+    // The screen's own key handling (TfrmModelo) first, then the control's.
+    const bool resultado = TfrmModelo::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if (watched == Edit1)
+            dialogs::guard(this, [&] { Edit1KeyDown(tecla); });
+    }
+    return resultado;
+}

@@ -1,0 +1,19 @@
+# The production stations: a small workshop on a fresh database, shared by
+# their tests.
+add_library(ordem_station_fixture STATIC stations/StationFixture.cpp stations/StationFixture.h)
+target_link_libraries(ordem_station_fixture PUBLIC ordem_test_support)
+
+ordem_add_test(tst_productionstep stations/tst_productionstep.cpp)
+target_link_libraries(tst_productionstep PRIVATE ordem_station_fixture)
+
+add_library(ordem_station_session STATIC stations/StationSession.cpp stations/StationSession.h)
+target_link_libraries(ordem_station_session PUBLIC ordem_station_fixture)
+
+ordem_add_test(tst_pontopartida stations/tst_pontopartida.cpp)
+target_link_libraries(tst_pontopartida PRIVATE ordem_station_session)
+ordem_add_test(tst_encaminhamento stations/tst_encaminhamento.cpp)
+target_link_libraries(tst_encaminhamento PRIVATE ordem_station_session)
+ordem_add_test(tst_procoficina stations/tst_procoficina.cpp)
+target_link_libraries(tst_procoficina PRIVATE ordem_station_session)
+ordem_add_test(tst_itemjourney stations/tst_itemjourney.cpp)
+target_link_libraries(tst_itemjourney PRIVATE ordem_station_session)

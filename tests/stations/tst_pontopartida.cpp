@@ -1,0 +1,466 @@
+#include "StationSession.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/Code39Barcode.h"
+#include "platform/widgets/NumericEdit.h"
+#include "shell/frmLogin.h"
+#include "stations/ProductionStep.h"
+#include "stations/UEncaminhamento.h"
+#include "stations/UPontoPartida.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Invalida = u"Resposta Inválida digite 1-SIM ou 2-NÃO"_s;
+
+QStringList linesOf(TfrmPontoPartida *estacao)
+{
+    return {estacao->Label1->text(), estacao->Label2->text(), estacao->Label3->text(), estacao->Label4->text(),
+            estacao->Label5->text()};
+}
+
+// What the station's idle timer does when a minute has passed.
+void expire(TfrmPontoPartida *estacao)
+{
+    QMetaObject::invokeMethod(estacao->Timer1, "timeout");
+}
+
+} // namespace
+
+// The station: the lookup behind a scanned bar code, the weight step with
+// its question, its login and its reception, and the idle timer.
+class TestPontoPartida : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StationSession> m_session;
+
+    StationSession &s() { return *m_session; }
+    StationFixture &fx() { return m_session->fx; }
+    TfrmPontoPartida *estacao() { return m_session->station(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_session = std::make_unique<StationSession>(u"estacao"_s);
+        s().openStation();
+    }
+
+    void cleanup() { m_session.reset(); }
+
+    void theLookupShowsTheItemAndWhereItStands()
+    {
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 1, u"RECEPÇÃO"_s, false);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+
+        QCOMPARE(s().takeMessages(), QStringList());
+        QCOMPARE(linesOf(estacao()),
+                 (QStringList{u"CLIENTE: 00042 | O.S: 000317 | DT: 05/03/2024"_s,
+                              u"ANEL SOLITARIO FOLHEADO | BANHO OURO 18K | ENTREGAR NA LOJA"_s, u"OURO | VCI | "_s,
+                              u"PESO: 1,500"_s, u"LIMPEZA | ENCAMINHADO"_s}));
+        QCOMPARE(estacao()->edtPeso->value(), 1.5);
+        QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
+        QVERIFY(estacao()->edtPeso->hasFocus());
+        QCOMPARE(estacao()->edtPeso->selectedText(), estacao()->edtPeso->text());
+        QCOMPARE(estacao()->RLBarcode1->caption(), u"1001"_s);
+        QVERIFY(estacao()->Memo1->isHidden());
+        QCOMPARE(UltimoStatus, u"ENCAMINHADO"_s);
+        QCOMPARE(UltimaReparticao, u"LIMPEZA"_s);
+        QCOMPARE(UltimoCodReparticao, u"2"_s);
+        QCOMPARE(UltimoCodFornec, u"0"_s);
+    }
+
+    void theMarkersAndTheWeightLine_data()
+    {
+        QTest::addColumn<QString>("markers"); // CKouro … CKvsimples
+        QTest::addColumn<int>("kgentrada");
+        QTest::addColumn<QString>("line3");
+        QTest::addColumn<QString>("line4");
+        QTest::newRow("none set") << "NNNNNN" << 1500 << "" << "PESO: 1,500";
+        QTest::newRow("all six") << "SSSSSS" << 12345678 << "OURO | PRATA | ROSE | VERDE | VCI | V.SIMPLES | "
+                                 << "PESO: 12.345,678";
+        QTest::newRow("lower-case s does not count") << "sSsNsN" << 1 << "PRATA | " << "PESO: 0,001";
+        QTest::newRow("no weight") << "NNNNNS" << 0 << "V.SIMPLES | " << "PESO: 0,000";
+    }
+
+    void theMarkersAndTheWeightLine()
+    {
+        QFETCH(QString, markers);
+        QFETCH(int, kgentrada);
+        QFETCH(QString, line3);
+        QFETCH(QString, line4);
+        fx().db().exec(u"UPDATE pedidoitens SET CKouro='%1', CKprata='%2', CKrose='%3', CKverde='%4', CKvci='%5', "
+                       "CKvsimples='%6', kgentrada=%7 WHERE coditem=1001"_s.arg(markers[0])
+                           .arg(markers[1])
+                           .arg(markers[2])
+                           .arg(markers[3])
+                           .arg(markers[4])
+                           .arg(markers[5])
+                           .arg(kgentrada));
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        QCOMPARE(estacao()->Label3->text(), line3);
+        QCOMPARE(estacao()->Label4->text(), line4);
+        QCOMPARE(estacao()->edtPeso->value(), kgentrada / 1000.0);
+    }
+
+    // The scanner sends what it reads: an item never launched, an empty
+    // field, a code longer than any item's.
+    void anItemWithoutVisitsLeavesThePreviousItemShown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no visits") << "1002";
+        QTest::newRow("empty field") << "";
+        QTest::newRow("twenty digits") << "12345678901234567890";
+    }
+
+    void anItemWithoutVisitsLeavesThePreviousItemShown()
+    {
+        QFETCH(QString, code);
+        fx().addItem(1002);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList shown = linesOf(estacao());
+
+        s().scan(code);
+        QCOMPARE(s().seam.shown.size(), 1);
+        QCOMPARE(s().seam.shown[0].text, u"Item não lançado na produção"_s);
+        QCOMPARE(s().seam.shown[0].caption, u"Atenção"_s);
+        QCOMPARE(s().seam.shown[0].icon, dialogs::Icon::Warning);
+        QCOMPARE(linesOf(estacao()), shown);
+        QCOMPARE(estacao()->RLBarcode1->caption(), u"1001"_s);
+        QVERIFY(estacao()->qryAcha->isOpen());
+        QCOMPARE(UltimoStatus, QString());
+        // Ready for the next scan.
+        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+    }
+
+    void aDeliveredItemIsShownAndRefused()
+    {
+        fx().addItem(1002);
+        fx().addVisit(1002, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1002"_s);
+        fx().addVisit(1001, u"FINALIZADO"_s, 8, u"EXPEDIÇÃO"_s, false);
+        fx().addVisit(1001, u"ENTREGUE"_s, 8, u"EXPEDIÇÃO"_s, false);
+
+        s().scan(u"1001"_s);
+        QCOMPARE(s().takeMessages(), QStringList{u"Esta OS já está ENTREGUE AO CLIENTE"_s});
+        QCOMPARE(estacao()->Label5->text(), u"EXPEDIÇÃO | ENTREGUE"_s);
+        QCOMPARE(estacao()->RLBarcode1->caption(), u"1002"_s);
+
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        const QStringList before = fx().visits();
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{u"Mercadoria entregue não posso prosseguir"_s});
+        QVERIFY(s().seam.prompts.isEmpty());
+        QCOMPARE(fx().visits(), before);
+    }
+
+    void visitsWithoutAnOrderItemShowNothing()
+    {
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        fx().addVisit(2000, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+
+        s().scan(u"2000"_s);
+        QCOMPARE(s().takeMessages(), QStringList());
+        QCOMPARE(linesOf(estacao()), QStringList(5));
+        QCOMPARE(estacao()->RLBarcode1->caption(), QString());
+        QCOMPARE(UltimoStatus, QString());
+        QCOMPARE(UltimaReparticao, u"LIMPEZA"_s); // kept from the item before
+        QCOMPARE(estacao()->edtPeso->value(), 1.5);
+    }
+
+    void theAnswerToTheWeightQuestion_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<QString>("outcome"); // received, invalid or silent
+        QTest::newRow("1") << std::optional(u"1"_s) << "received";
+        QTest::newRow("01") << std::optional(u"01"_s) << "received";
+        QTest::newRow("1-SIM") << std::optional(u"1-SIM"_s) << "received";
+        QTest::newRow("1 with blanks") << std::optional(u" 1 "_s) << "received";
+        QTest::newRow("12") << std::optional(u"12"_s) << "invalid";
+        QTest::newRow("S") << std::optional(u"S"_s) << "invalid";
+        QTest::newRow("empty") << std::optional(QString()) << "invalid";
+        QTest::newRow("cancelled") << std::optional<QString>() << "invalid";
+        QTest::newRow("2") << std::optional(u"2"_s) << "silent";
+        QTest::newRow("2-NÃO") << std::optional(u"2-NÃO"_s) << "silent";
+    }
+
+    void theAnswerToTheWeightQuestion()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(QString, outcome);
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList shown = linesOf(estacao());
+
+        s().confirmWeight(answer);
+        QCOMPARE(s().seam.prompts, QStringList{u"1-SIM 2-NÃO"_s});
+        const QStringList messages = s().takeMessages();
+        if (outcome == u"received"_s) {
+            QCOMPARE(messages, QStringList{u"Processo iniciado com sucesso: \rLIMPEZA"_s});
+            QCOMPARE(fx().visits().size(), 2);
+            return;
+        }
+        QCOMPARE(messages, outcome == u"invalid"_s ? QStringList{Invalida} : QStringList());
+        QCOMPARE(fx().visits().size(), 1);
+        QCOMPARE(linesOf(estacao()), shown);
+        if (outcome == u"invalid"_s) {
+            QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+            QCOMPARE(estacao()->RzNumericEdit1->selectedText(), u"1001"_s);
+        }
+    }
+
+    void aFinishedItemIsNotAskedAndGoesNoFurther()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"FINALIZADO"_s, 2, u"LIMPEZA"_s, false);
+        s().scan(u"1001"_s);
+        s().confirmWeight(u"1"_s);
+        QVERIFY(s().seam.prompts.isEmpty());
+        QCOMPARE(s().takeMessages(), QStringList{Invalida});
+        QCOMPARE(fx().visits().size(), 1);
+        QVERIFY(s().shownModally.isEmpty());
+    }
+
+    void theReceptionClosesTheWaitingVisitAndStartsTheWork_data()
+    {
+        QTest::addColumn<int>("workshop");
+        QTest::newRow("in house") << 0;
+        QTest::newRow("at a workshop") << 12;
+    }
+
+    void theReceptionClosesTheWaitingVisitAndStartsTheWork()
+    {
+        QFETCH(int, workshop);
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        const QString waiting
+            = fx().addVisit(1001, u"ENCAMINHADO"_s, 4, u"BANHO EXTERNO  "_s, true, 90, workshop);
+        s().scan(u"1001"_s);
+        s().confirmWeight(u"1"_s, u"12,5"_s);
+
+        const QStringList messages = s().takeMessages();
+        QCOMPARE(messages, QStringList{u"Processo iniciado com sucesso: \rBANHO EXTERNO  "_s});
+        QCOMPARE(fx().visits(),
+                 (QStringList{u"ENCAMINHADO|4|BANHO EXTERNO  |%1|1.500|MARIA|2|closed"_s.arg(workshop),
+                              u"INICIADO|4|BANHO EXTERNO|%1|12.500|OPERADOR|1|open"_s.arg(workshop)}));
+        QVERIFY(fx().closingOf(waiting).startsWith(u"OPERADOR|1|12.500|ended|01:30:"_s));
+        // Ready for the next item.
+        QCOMPARE(linesOf(estacao()), QStringList(5));
+        QCOMPARE(estacao()->edtPeso->value(), 0.0);
+        QCOMPARE(estacao()->RzNumericEdit1->text(), QString());
+        QVERIFY(!estacao()->qryAcha->isOpen());
+        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+    }
+
+    // The Enter that opened the routing window is still on its way up the
+    // station's controls when the window closes; it must not move the focus
+    // a second time, away from the bar-code field the next scan needs.
+    void afterARoutingTheStationWaitsForTheNextScan()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        s().onRouting = [](TfrmEncaminhamento *rota) { StationSession::chooseDepartment(rota, u"03"_s); };
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().shownModally, QStringList{u"frmEncaminhamento"_s});
+        QCOMPARE(fx().visits().size(), 2);
+        // The field that has the focus once the station is active again.
+        QCOMPARE(estacao()->focusWidget(), estacao()->RzNumericEdit1);
+    }
+
+    void withNobodyLoggedInTheLoginComesBeforeAnyStatement()
+    {
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        QStringList visitsDuringLogin;
+        s().onLogin = [&](TLogin *login) {
+            visitsDuringLogin = fx().visits();
+            StationSession::loginAs(u"D'ANGELO"_s, u"456"_s)(login);
+        };
+        s().confirmWeight(u"1"_s);
+
+        QCOMPARE(s().shownModally, QStringList{u"Login"_s});
+        QCOMPARE(visitsDuringLogin, QStringList{u"ENCAMINHADO|2|LIMPEZA|0|1.500|MARIA|2|open"_s});
+        QCOMPARE(fx().db().rows(u"SELECT CONCAT(usuariofinalizacao, '|', codusurfinalizacao) FROM situacao "
+                                "WHERE usuariofinalizacao IS NOT NULL"_s),
+                 QStringList{u"D'ANGELO|4"_s});
+        QCOMPARE(fx().visits().last(), u"INICIADO|2|LIMPEZA|0|1.500|D'ANGELO|4|open"_s);
+    }
+
+    void aCancelledLoginWritesNothingAndClosesTheStation()
+    {
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 8, u"EXPEDIÇÃO"_s, true);
+        s().scan(u"1001"_s);
+        s().onLogin = StationSession::loginAs(QString(), QString());
+        s().confirmWeight(u"1"_s);
+
+        QCOMPARE(s().shownModally, QStringList{u"Login"_s});
+        QVERIFY(!estacao()->isVisible());
+        QCOMPARE(s().takeMessages(), QStringList());
+        QCOMPARE(fx().visits(), QStringList{u"ENCAMINHADO|8|EXPEDIÇÃO|0|1.500|MARIA|2|open"_s});
+    }
+
+    void theLastDepartment_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("visitsAfter");
+        const QString warning = u"Este é o último setor não poderá ser reencaminhado"_s;
+        QTest::newRow("waiting there: warned, then received")
+            << "ENCAMINHADO" << QStringList{warning, u"Processo iniciado com sucesso: \rEXPEDIÇÃO"_s} << 2;
+        QTest::newRow("worked there: warned, nothing else") << "INICIADO" << QStringList{warning} << 1;
+    }
+
+    void theLastDepartment()
+    {
+        QFETCH(QString, status);
+        QFETCH(QStringList, messages);
+        QFETCH(int, visitsAfter);
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, status, 8, u"EXPEDIÇÃO"_s, true);
+        s().scan(u"1001"_s);
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), messages);
+        QCOMPARE(fx().visits().size(), visitsAfter);
+        QVERIFY(s().shownModally.isEmpty());
+    }
+
+    // A weight the operator typed that no statement can carry.
+    void aWeightThatIsNoNumberIsRefused()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        s().confirmWeight(u"1"_s, u"-1"_s);
+        const QStringList messages = s().takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u"Peso inválido"_s), qPrintable(messages[0]));
+        QCOMPARE(fx().visits().size(), 1);
+    }
+
+    // Without a looked-up item (after a recorded step the item row is
+    // closed) Enter in the weight field writes nothing.
+    void aSecondConfirmationAfterTheStepWritesNothing()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        s().confirmWeight(u"1"_s);
+        s().takeMessages();
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{TfrmPontoPartida::MensagemSemItem});
+        QCOMPARE(fx().visits().size(), 2);
+    }
+
+    // The closing and the opening are one: when the opening fails nothing
+    // is written, and support sees the statement beside the fields.
+    void aFailedOpeningLeavesTheItemWaitingAndShowsTheStatement()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList shown = linesOf(estacao());
+        fx().refuseInserts();
+
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().seam.shown.size(), 1);
+        QCOMPARE(s().seam.shown[0].text, u"Erro ao atualizar o STATUS. Informar lista ao lado ao suporte"_s);
+        QCOMPARE(s().seam.shown[0].icon, dialogs::Icon::Error);
+        QVERIFY(estacao()->Memo1->isVisible());
+        const QString memo = estacao()->Memo1->toPlainText();
+        QVERIFY2(memo.startsWith(u" insert into situacao set \n codUsuario=1\n"_s), qPrintable(memo));
+        QVERIFY(memo.contains(u"disco cheio"_s));
+        QCOMPARE(fx().visits(), QStringList{u"ENCAMINHADO|2|LIMPEZA|0|1.500|MARIA|2|open"_s});
+        QCOMPARE(linesOf(estacao()), shown);
+
+        // The next Enter hides the list again.
+        s().confirmWeight(u"2"_s);
+        QVERIFY(estacao()->Memo1->isHidden());
+    }
+
+    void aStepOverAnOutdatedLookupWritesNothing()
+    {
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        // Another station receives the item meanwhile.
+        fx().db().exec(u"UPDATE situacao SET usuariofinalizacao='MARIA' WHERE coditem=1001"_s);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        const QStringList elsewhere = fx().visits();
+
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{stations::ItemMovedElsewhere::message()});
+        QCOMPARE(fx().visits(), elsewhere);
+        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+    }
+
+    void theIdleTimerEmptiesTheFieldsAndAsksForALogin()
+    {
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList shown = linesOf(estacao());
+        bool timerOffDuringLogin = false;
+        QString codeDuringLogin, weightDuringLogin;
+        s().onLogin = [&](TLogin *login) {
+            timerOffDuringLogin = !estacao()->Timer1->isActive();
+            codeDuringLogin = estacao()->RzNumericEdit1->text();
+            weightDuringLogin = estacao()->edtPeso->text();
+            StationSession::loginAs(u"OPERADOR"_s, u"123"_s)(login);
+        };
+
+        expire(estacao());
+        QCOMPARE(s().shownModally, QStringList{u"Login"_s});
+        QVERIFY(timerOffDuringLogin);
+        QCOMPARE(codeDuringLogin, u"0"_s);
+        QCOMPARE(weightDuringLogin, u"0,000000"_s);
+        QCOMPARE(LoginUsuario, u"OPERADOR"_s);
+        QVERIFY(estacao()->Timer1->isActive());
+        QVERIFY(estacao()->isVisible());
+        QCOMPARE(linesOf(estacao()), shown);
+        QCOMPARE(estacao()->Timer1->interval(), 60000);
+    }
+
+    void typingInEitherFieldRestartsTheIdleTimer_data()
+    {
+        QTest::addColumn<bool>("weight");
+        QTest::newRow("bar code") << false;
+        QTest::newRow("weight") << true;
+    }
+
+    void typingInEitherFieldRestartsTheIdleTimer()
+    {
+        QFETCH(bool, weight);
+        QLineEdit *field = weight ? static_cast<QLineEdit *>(estacao()->edtPeso) : estacao()->RzNumericEdit1;
+        estacao()->Timer1->stop();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_5);
+        QVERIFY(estacao()->Timer1->isActive());
+    }
+
+    void escClosesTheStation()
+    {
+        QTest::keyClick(estacao()->RzNumericEdit1, Qt::Key_Escape);
+        QVERIFY(!estacao()->isVisible());
+        QVERIFY(!estacao()->qryEu->isOpen());
+    }
+};
+
+QTEST_MAIN(TestPontoPartida)
+#include "tst_pontopartida.moc"
