@@ -52,7 +52,9 @@ if ((quick == 0)); then
     configure_and_build build-asan -DORDEM_SANITIZE=ON
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan)"
     # Leak detection stays off: Qt keeps process-lifetime allocations on purpose.
-    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1" \
+    # No strict_string_checks: libxkbcommon-x11 hands strndup names without a
+    # terminating NUL, which that check reports although the read is bounded.
+    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         ctest --test-dir build-asan --output-on-failure "${ctest_args[@]}" || status=1
 fi
