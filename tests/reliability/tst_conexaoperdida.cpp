@@ -10,6 +10,8 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupComboBox.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/widgets/StringGrid.h"
@@ -18,9 +20,13 @@
 #include "registers/workshops/UCadOficina.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
+#include "stations/UEncaminhamento.h"
+#include "stations/UPontoPartida.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -49,7 +55,20 @@ struct Cenario
     std::function<db::Connection &()> conexao;
     std::function<void()> acao;
     std::function<void()> confere;
+    // What comes before the action on a sound connection (the scan before a
+    // station's weight step); when empty, the action itself once.
+    std::function<void()> prepara = {};
+    // The messages the action shows when it works.
+    QStringList avisosDoSucesso = {};
+    // The order item whose production steps the action writes (0: none).
+    int item = 0;
 };
+
+// The order items the station works on, one per station action, so that a
+// single database can take them all.
+constexpr int ItemConsultado = 1001;
+constexpr int ItemAguardando = 1002;
+constexpr int ItemEmTrabalho = 1003;
 
 } // namespace
 
@@ -58,7 +77,9 @@ Q_DECLARE_METATYPE(Perda)
 // Every screen keeps working when its connection is killed, closed by the
 // server after an idle time, or lost in a server restart between two
 // actions: the next action works after the reconnect, or says clearly that it
-// failed and the one after works; nothing is written twice or lost.
+// failed and the one after works; nothing is written twice or lost. The
+// station is lost between the scan and the weight step, where an operator
+// leaves it waiting: its production step is written exactly once.
 class TestConexaoPerdida : public QObject
 {
     Q_OBJECT
@@ -73,6 +94,8 @@ private:
     std::unique_ptr<db::Connection> m_quadro;
     std::unique_ptr<TfrmCadOficina> m_cadOficina;
     std::unique_ptr<TfrmStatusGeral> m_statusGeral;
+    // On the main window's connection, as "SERVIÇOS" opens it.
+    QPointer<TfrmPontoPartida> m_pontoPartida;
     int m_gravacoes = 0;
 
     std::unique_ptr<db::Connection> conecta()
@@ -89,10 +112,7 @@ private:
             auto *login = qobject_cast<TLogin *>(janela);
             if (!login)
                 return 0;
-            login->show();
-            login->activateWindow();
-            if (!QTest::qWaitForWindowActive(login))
-                qWarning("the login window did not become active");
+            ativa(login);
             QTest::keyClicks(login->ValorNome, nome);
             QTest::keyClick(login->ValorNome, Qt::Key_Return);
             QTest::keyClicks(login->ValorSenha, senha);
@@ -117,8 +137,106 @@ private:
         QTest::keyClicks(caixa, texto);
     }
 
+    // The item's visits, oldest first: status, department, weight in, who
+    // opened it and whether it is closed.
+    QStringList visitas(int item)
+    {
+        return m_db->rows(QStringLiteral("select status, codReparticao, reparticao, pesoEntrada, usuario, "
+                                         "if(usuariofinalizacao is null, 'open', 'closed') from situacao "
+                                         "where coditem = %1 order by codSituacao")
+                              .arg(item));
+    }
+
+    QStringList passosSemOItem(int item)
+    {
+        return m_db->rows(QStringLiteral("select * from situacao where coditem <> %1 order by codsituacao").arg(item));
+    }
+
+    static void ativa(QWidget *janela)
+    {
+        janela->show();
+        janela->activateWindow();
+        // The offscreen platform leaves an earlier window active when a second one shows.
+        QApplication::setActiveWindow(janela);
+        if (!QTest::qWaitForWindowActive(janela))
+            qWarning("%s did not become active", qPrintable(janela->objectName()));
+    }
+
+    // The logoff row leaves another user logged in; the station's steps are the operator's.
+    static void operadorNaEstacao()
+    {
+        LoginUsuario = QStringLiteral("OPERADOR");
+        CodUsuario = QStringLiteral("1");
+    }
+
+    // The operator's scan: the bar code typed over the field, then Enter.
+    void escaneia(int item)
+    {
+        ativa(m_pontoPartida);
+        m_pontoPartida->RzNumericEdit1->setFocus();
+        m_pontoPartida->RzNumericEdit1->setText(QString::number(item));
+        QTest::keyClick(m_pontoPartida->RzNumericEdit1, Qt::Key_Return);
+    }
+
+    // Enter in the weight field, the weight question answered "1-SIM"; the
+    // routing window, when it opens, sends the item to POLIMENTO.
+    void confirmaPeso(double peso)
+    {
+        m_seam->onModal = [](QDialog *janela) {
+            ativa(janela);
+            if (auto *rota = qobject_cast<TfrmEncaminhamento *>(janela)) {
+                const QList<QListWidgetItem *> achados
+                    = rota->ListBox1->findItems(QStringLiteral("03 - "), Qt::MatchStartsWith);
+                if (achados.size() == 1) {
+                    rota->ListBox1->setFocus();
+                    rota->ListBox1->setCurrentItem(achados.first());
+                    QTest::keyClick(rota->ListBox1, Qt::Key_Return);
+                }
+            }
+            // A refused step leaves the window open: the operator closes it.
+            janela->close();
+            return janela->result();
+        };
+        ativa(m_pontoPartida);
+        // Typed as the workstation's locale writes it.
+        m_pontoPartida->edtPeso->setText(QLocale().toString(peso, 'f', 2));
+        m_seam->inputs = {QStringLiteral("1")};
+        m_pontoPartida->edtPeso->setFocus();
+        QTest::keyClick(m_pontoPartida->edtPeso, Qt::Key_Return);
+    }
+
     Cenario cenario(const QString &tela)
     {
+        const auto principal = [] () -> db::Connection & { return frmOrdemProducao->UniConnection1; };
+        if (tela == QLatin1String("station lookup")) {
+            return {principal, [this] { escaneia(ItemConsultado); },
+                    [this] {
+                        QVERIFY(m_pontoPartida->temItemConsultado());
+                        QCOMPARE(m_pontoPartida->itemConsultado().codItem, QString::number(ItemConsultado));
+                        QCOMPARE(UltimoStatus, QStringLiteral("ENCAMINHADO"));
+                    }};
+        }
+        if (tela == QLatin1String("station reception")) {
+            return {principal, [this] { confirmaPeso(12.5); },
+                    [this] {
+                        QCOMPARE(visitas(ItemAguardando),
+                                 (QStringList{QStringLiteral("ENCAMINHADO|2|LIMPEZA|1.500|MARIA|closed"),
+                                              QStringLiteral("INICIADO|2|LIMPEZA|12.500|OPERADOR|open")}));
+                        QVERIFY(!m_pontoPartida->temItemConsultado());
+                    },
+                    [this] { escaneia(ItemAguardando); },
+                    {QStringLiteral("Processo iniciado com sucesso: \rLIMPEZA")}, ItemAguardando};
+        }
+        if (tela == QLatin1String("station routing")) {
+            return {principal, [this] { confirmaPeso(2.25); },
+                    [this] {
+                        QCOMPARE(visitas(ItemEmTrabalho),
+                                 (QStringList{QStringLiteral("FINALIZADO|2|LIMPEZA|1.500|MARIA|closed"),
+                                              QStringLiteral("ENCAMINHADO|3|POLIMENTO|2.250|OPERADOR|open")}));
+                        QVERIFY(!m_pontoPartida->temItemConsultado());
+                    },
+                    [this] { escaneia(ItemEmTrabalho); }, {}, ItemEmTrabalho};
+        }
         if (tela == QLatin1String("login")) {
             return {[] () -> db::Connection & { return frmOrdemProducao->UniConnection1; },
                     [this] {
@@ -222,14 +340,19 @@ private:
         c.acao();
         if (QTest::currentTestFailed())
             return;
-        if (!m_seam->shown.isEmpty()) {
+        if (m_seam->texts() != c.avisosDoSucesso) {
             // Kept in the log: which actions could only report the loss.
             qInfo("%s: the first try reported: %s", qPrintable(tela), qPrintable(m_seam->texts().join(u'|')));
             for (const QString &texto : m_seam->texts())
                 QVERIFY2(!pareceErroCru(texto), qPrintable(tela + QStringLiteral(": ") + texto));
+            if (c.item != 0) {
+                // Nothing of the step was written, and the operator was told once.
+                QCOMPARE(m_seam->shown.size(), 1);
+                QCOMPARE(visitas(c.item).size(), 1);
+            }
             m_seam->shown.clear();
             c.acao();
-            QVERIFY2(m_seam->shown.isEmpty(), qPrintable(tela + QStringLiteral(": ") + m_seam->texts().join(u'|')));
+            QCOMPARE(m_seam->texts(), c.avisosDoSucesso);
         }
         c.confere();
     }
@@ -248,7 +371,8 @@ private:
     {
         return {QStringLiteral("login"),           QStringLiteral("logoff"),       QStringLiteral("workshop search"),
                 QStringLiteral("workshop save"),   QStringLiteral("product search"), QStringLiteral("product save"),
-                QStringLiteral("composition insert"), QStringLiteral("status board")};
+                QStringLiteral("composition insert"), QStringLiteral("status board"), QStringLiteral("station lookup"),
+                QStringLiteral("station reception"), QStringLiteral("station routing")};
     }
 
 private Q_SLOTS:
@@ -283,6 +407,29 @@ private Q_SLOTS:
 
         frmOrdemProducao = new TfrmOrdemProducao;
         QVERIFY(frmOrdemProducao->FormCreate());
+        // The station's items, after the start-up has added the columns its statements use.
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao, Reincidencia, Externo) "
+                                  "values (2, 'LIMPEZA', 'S', 'N'), (3, 'POLIMENTO', 'S', 'N')"));
+        m_db->exec(QStringLiteral("insert into cadcliente (codcli, nome) values (42, 'OURIVESARIA SÃO JORGE')"));
+        m_db->exec(QStringLiteral("insert into pedido (numped, codcli, dtpedido, dtprevisao) values "
+                                  "(317, 42, '2024-03-05', '2024-03-20')"));
+        for (const int item : {ItemConsultado, ItemAguardando, ItemEmTrabalho}) {
+            m_db->exec(QStringLiteral("insert into pedidoitens (coditem, numped, codcli, codprod, dtpedido, "
+                                      "tiposervico, kgentrada) values (%1, 317, 42, 10, '2024-03-05', "
+                                      "'BANHO OURO 18K', 1500)")
+                           .arg(item));
+            m_db->exec(QStringLiteral("insert into situacao (coditem, numped, codcli, codUsuario, usuario, status, "
+                                      "reparticao, codReparticao, codfornec, DataHoraInicio, pesoEntrada) values "
+                                      "(%1, 317, 42, 2, 'MARIA', '%2', 'LIMPEZA', 2, 0, "
+                                      "now() - interval 90 minute, 1.500)")
+                           .arg(item)
+                           .arg(item == ItemEmTrabalho ? QStringLiteral("INICIADO") : QStringLiteral("ENCAMINHADO")));
+        }
+        operadorNaEstacao();
+        m_pontoPartida = criaTela<TfrmPontoPartida>(frmOrdemProducao);
+        frmPontoPartida = m_pontoPartida;
+        LoginUsuario.clear();
+        CodUsuario.clear();
         m_oficinas = conecta();
         m_produtos = conecta();
         m_quadro = conecta();
@@ -299,6 +446,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        delete m_pontoPartida.data();
         delete frmComposicao.data();
         delete frmCadProd.data();
         m_cadOficina.reset();
@@ -327,9 +475,14 @@ private Q_SLOTS:
         QFETCH(QString, tela);
         QFETCH(Perda, perda);
         const Cenario c = cenario(tela);
+        if (tela.startsWith(QLatin1String("station")))
+            operadorNaEstacao();
         // The action once on a sound connection, so that the next one comes
         // after a screen already in use.
-        if (tela == QLatin1String("logoff")) {
+        if (c.prepara) {
+            c.prepara();
+            QCOMPARE(m_seam->texts(), QStringList());
+        } else if (tela == QLatin1String("logoff")) {
             respondeLogin(QStringLiteral("OPERADOR"), QStringLiteral("123"));
             abreLogin(frmOrdemProducao);
             QCOMPARE(LoginUsuario, QStringLiteral("OPERADOR"));
@@ -339,11 +492,14 @@ private Q_SLOTS:
             c.confere();
             QCOMPARE(m_seam->texts(), QStringList());
         }
-        const QStringList passos = m_db->rows(QStringLiteral("select * from situacao order by codsituacao"));
+        const QStringList passos = passosSemOItem(c.item);
 
+        const auto sessaoPerdida = c.conexao().threadId();
         perde(c.conexao(), perda);
         executaAteDar(c, tela);
-        QCOMPARE(m_db->rows(QStringLiteral("select * from situacao order by codsituacao")), passos);
+        // The action went through the connection that was lost, which came back.
+        QVERIFY(c.conexao().threadId() != sessaoPerdida);
+        QCOMPARE(passosSemOItem(c.item), passos);
     }
 
     // A single restart for every screen at once: each screen's own connection
@@ -353,15 +509,38 @@ private Q_SLOTS:
         respondeLogin(QStringLiteral("OPERADOR"), QStringLiteral("123"));
         abreLogin(frmOrdemProducao);
         QCOMPARE(LoginUsuario, QStringLiteral("OPERADOR"));
-        const QStringList passos = m_db->rows(QStringLiteral("select * from situacao order by codsituacao"));
+        // The station between the lookup and the weight step when the server goes.
+        const Cenario recepcao = cenario(QStringLiteral("station reception"));
+        operadorNaEstacao();
+        recepcao.prepara();
+        QCOMPARE(m_seam->texts(), QStringList());
+        const QStringList passos = m_db->rows(QStringLiteral(
+            "select * from situacao where coditem not in (%1, %2) order by codsituacao")
+                                                  .arg(ItemAguardando)
+                                                  .arg(ItemEmTrabalho));
 
         TestDatabase::restartServer();
+        // First, before any other screen has brought the main connection back.
+        executaAteDar(recepcao, QStringLiteral("station reception"));
+        if (QTest::currentTestFailed())
+            return;
         for (const QString &tela : telas()) {
-            executaAteDar(cenario(tela), tela);
+            if (tela == QLatin1String("station reception"))
+                continue;
+            const Cenario c = cenario(tela);
+            if (tela.startsWith(QLatin1String("station")))
+                operadorNaEstacao();
+            if (c.prepara)
+                c.prepara();
+            executaAteDar(c, tela);
             if (QTest::currentTestFailed())
                 return;
         }
-        QCOMPARE(m_db->rows(QStringLiteral("select * from situacao order by codsituacao")), passos);
+        QCOMPARE(m_db->rows(QStringLiteral("select * from situacao where coditem not in (%1, %2) "
+                                           "order by codsituacao")
+                                .arg(ItemAguardando)
+                                .arg(ItemEmTrabalho)),
+                 passos);
     }
 };
 
