@@ -313,6 +313,9 @@ private Q_SLOTS:
                                        << "%";
         QTest::newRow("emoji") << QStringLiteral("😀") << QStringLiteral("😀");
         QTest::newRow("accents") << QStringLiteral("JOSÉ") << QStringLiteral("ção");
+        QTest::newRow("underscore and euro") << QStringLiteral("_€_") << QStringLiteral("€_");
+        QTest::newRow("2000 characters (the boxes keep 15 and 7)") << QString(2000, QLatin1Char('A'))
+                                                                   << QString(2000, QLatin1Char('a'));
     }
 
     void wrongLoginsLetNobodyIn()
