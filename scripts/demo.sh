@@ -50,7 +50,7 @@ sql() { "$mariadb_sh" sql "$db_dir" "$@"; }
 say "building (build log: build/demo-build.log)"
 mkdir -p "$build_dir"
 if ! {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORDEM_BUILD_TESTS=OFF &&
         cmake --build build
 } >"$build_dir/demo-build.log" 2>&1; then
     tail -n 40 "$build_dir/demo-build.log" >&2
