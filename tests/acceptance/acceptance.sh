@@ -45,22 +45,24 @@ trap cleanup EXIT
 cp "$program" "$program_dir/ordem-producao"
 "$repo_root/scripts/demo-database.sh" workstation "$program_dir" "$ORDEM_TEST_DB_PORT" "$database"
 
-# A display of our own.
-for n in $(seq 90 130); do
-    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    fi
+# A display of our own: Xvfb picks a free number and writes it once it accepts
+# connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 600); do
+    [[ -s "$out/display" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+    sleep 0.1
 done
-[[ -n "$xvfb_pid" ]] || fail "no free X display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+[[ -s "$out/display" ]] || fail "Xvfb gave no display within a minute"
+export DISPLAY=":$(tr -dc '0-9' <"$out/display")"
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
 
 # Waits until a window whose title contains $1 is shown (and focused).
 wait_window() {
     local id=""
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)" && [[ -n "$id" ]] && break
         sleep 0.1
     done
@@ -71,7 +73,7 @@ wait_window() {
 # Waits until an SQL answer equals $2.
 wait_sql() {
     local answer=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         answer="$(sql "$1")"
         [[ "$answer" == "$2" ]] && return 0
         sleep 0.1
