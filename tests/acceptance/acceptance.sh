@@ -83,8 +83,20 @@ wait_sql() {
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }
 
-ORDEM_PRODUCAO_ROOT="$out/raiz" QT_QPA_PLATFORM=xcb "$program_dir/ordem-producao" >"$out/programa.log" 2>&1 &
-program_pid=$!
+start_program() {
+    ORDEM_PRODUCAO_ROOT="$out/raiz" QT_QPA_PLATFORM=xcb QT_LOGGING_RULES= "$program_dir/ordem-producao" >>"$out/programa.log" 2>&1 &
+    program_pid=$!
+}
+start_program
+# Now and then the xcb platform cannot open a display that already answers
+# xdpyinfo (seen on a loaded machine); the program then ends at once, before
+# any window or statement. Give it one more start, and say so.
+sleep 3
+if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "note: the program ended at start-up (see $out/programa.log); starting it once more" >&2
+    sleep 2
+    start_program
+fi
 
 # Log in.
 wait_window "Orvane"
