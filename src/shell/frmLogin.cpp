@@ -67,7 +67,11 @@ const QString NaoAutorizado = QStringLiteral("Você está cadastrado no sistema,
                                              "Consulte o administrador do sistema.");
 // The server's refusal to compare a text with a column whose character set
 // cannot hold it (an emoji against the suite's latin1 logins).
-constexpr unsigned MisturaDeColacoes[] = {1267, 1270, 1271};
+bool misturaDeColacoes(const db::Error &erro)
+{
+    constexpr unsigned numeros[] = {1267, 1270, 1271};
+    return std::find(std::begin(numeros), std::end(numeros), erro.number()) != std::end(numeros);
+}
 
 const QColor clNavy(0, 0, 128);
 const QColor clYellow(255, 255, 0);
@@ -485,13 +489,30 @@ void TLogin::BitBtn1Click()
 // installation's key, or as plain text: the first statement finds the one,
 // the second the other. Every typed value reaches the server as a literal
 // escaped by the connection itself.
+//
+// The suite wrote its passwords from text in the user table's character set
+// (latin1), so AES_ENCRYPT enciphered those bytes and a binary senha holds
+// them. This connection speaks utf8mb4: the typed password is converted to
+// the table's character set before it is enciphered or compared, or an
+// accented password would never match.
 bool TLogin::procuraUsuario()
 {
     db::Connection &conexao = janelaPrincipal().UniConnection1;
     db::Query &consulta = *janelaPrincipal().QueryLogin;
-    const QString chave = workstation::Settings::current().loginCipherKey();
+    const workstation::Settings configuracao = workstation::Settings::current();
+    const QString chave = configuracao.loginCipherKey();
+    const QString conjunto = configuracao.loginCharset();
     const QString nome = ValorNome->text();
     const QString senha = ValorSenha->text();
+
+    // Converted, a character the set cannot hold would become '?' and could
+    // match another user's password; such a password is nobody's.
+    if (!cabeNoConjunto(senha, conjunto))
+        return false;
+    const auto noConjunto = [&](const QString &texto) -> QString {
+        return QStringLiteral("CONVERT(") + data::literal(conexao, texto) + QStringLiteral(" USING ") + conjunto
+            + QStringLiteral(")");
+    };
 
     const QString usuario
         = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
@@ -505,19 +526,39 @@ bool TLogin::procuraUsuario()
     };
 
     try {
-        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + data::literal(conexao, senha) + QStringLiteral(",")
+        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + noConjunto(senha) + QStringLiteral(",")
             + data::literal(conexao, chave) + QStringLiteral(") "));
     } catch (const db::Error &erro) {
         // A name with letters the user table cannot hold is no user's name.
-        if (std::find(std::begin(MisturaDeColacoes), std::end(MisturaDeColacoes), erro.number())
-            != std::end(MisturaDeColacoes))
+        if (misturaDeColacoes(erro))
             return false;
         throw;
     }
     if (!consulta.isEmpty())
         return true;
-    abre(usuario + QStringLiteral("and senha =  ") + data::literal(conexao, senha.trimmed()));
+    abre(usuario + QStringLiteral("and senha =  ") + noConjunto(senha.trimmed()));
     return !consulta.isEmpty();
+}
+
+// Whether the password survives the conversion to the user table's
+// character set unchanged. The server's latin1 is Windows-1252 and known
+// here; any other set is asked of the server.
+bool TLogin::cabeNoConjunto(const QString &senha, const QString &conjunto)
+{
+    const bool ascii = std::all_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii || conjunto.startsWith(QLatin1String("utf8mb4")))
+        return true;
+    if (conjunto == QLatin1String("latin1"))
+        return data::cabeNoLatin1(senha);
+    db::Connection &conexao = janelaPrincipal().UniConnection1;
+    const QString texto = data::literal(conexao, senha);
+    qryEu->close();
+    qryEu->setSql(QStringLiteral("select convert(convert(") + texto + QStringLiteral(" using ") + conjunto
+        + QStringLiteral(") using utf8mb4) = ") + texto + QStringLiteral(" collate utf8mb4_bin as cabe"));
+    qryEu->open();
+    const bool cabe = qryEu->fieldByName(QStringLiteral("cabe")).asInteger() == 1;
+    qryEu->close();
+    return cabe;
 }
 
 TLogin::Usuario TLogin::leUsuario() const
