@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
@@ -71,6 +73,31 @@ bool misturaDeColacoes(const db::Error &erro)
 {
     constexpr unsigned numeros[] = {1267, 1270, 1271};
     return std::find(std::begin(numeros), std::end(numeros), erro.number()) != std::end(numeros);
+}
+
+// Whether the password survives the conversion to the user table's
+// character set unchanged. The server's latin1 is Windows-1252; other sets
+// are checked by the workstation's own converters, and a set unknown to
+// them lets only ASCII through. The password never travels in a statement
+// of its own for this.
+bool cabeNoConjunto(const QString &senha, const QString &conjunto)
+{
+    if (std::all_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return true;
+    if (conjunto == QLatin1String("latin1"))
+        return data::cabeNoLatin1(senha);
+    if (conjunto.startsWith(QLatin1String("utf8mb4")))
+        return true;
+    if (conjunto == QLatin1String("utf8") || conjunto.startsWith(QLatin1String("utf8mb3")))
+        return std::none_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.isSurrogate(); });
+    const QByteArray nome = conjunto.toLatin1();
+    QStringEncoder codifica(nome.constData());
+    QStringDecoder decodifica(nome.constData());
+    if (!codifica.isValid() || !decodifica.isValid())
+        return false;
+    const QByteArray bytes = codifica(senha);
+    const QString devolta = decodifica(bytes);
+    return !codifica.hasError() && devolta == senha;
 }
 
 const QColor clNavy(0, 0, 128);
@@ -538,27 +565,6 @@ bool TLogin::procuraUsuario()
         return true;
     abre(usuario + QStringLiteral("and senha =  ") + noConjunto(senha.trimmed()));
     return !consulta.isEmpty();
-}
-
-// Whether the password survives the conversion to the user table's
-// character set unchanged. The server's latin1 is Windows-1252 and known
-// here; any other set is asked of the server.
-bool TLogin::cabeNoConjunto(const QString &senha, const QString &conjunto)
-{
-    const bool ascii = std::all_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii || conjunto.startsWith(QLatin1String("utf8mb4")))
-        return true;
-    if (conjunto == QLatin1String("latin1"))
-        return data::cabeNoLatin1(senha);
-    db::Connection &conexao = janelaPrincipal().UniConnection1;
-    const QString texto = data::literal(conexao, senha);
-    qryEu->close();
-    qryEu->setSql(QStringLiteral("select convert(convert(") + texto + QStringLiteral(" using ") + conjunto
-        + QStringLiteral(") using utf8mb4) = ") + texto + QStringLiteral(" collate utf8mb4_bin as cabe"));
-    qryEu->open();
-    const bool cabe = qryEu->fieldByName(QStringLiteral("cabe")).asInteger() == 1;
-    qryEu->close();
-    return cabe;
 }
 
 TLogin::Usuario TLogin::leUsuario() const

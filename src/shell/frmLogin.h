@@ -87,7 +87,6 @@ private:
     void montaTela();
     void acertaRelogio();
     bool procuraUsuario();
-    bool cabeNoConjunto(const QString &senha, const QString &conjunto);
     Usuario leUsuario() const;
     QString leEmpresa();
     void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa);

@@ -134,8 +134,8 @@ private Q_SLOTS:
                     QTest::newRow(qPrintable(prefixo + QLatin1String(caso)))
                         << tipo << cifrada << guardada << digitada << entra;
                 };
-                linha("ç and ã", QStringLiteral("ação"), QStringLiteral("ação"), true);
-                linha("é", QStringLiteral("café"), QStringLiteral("café"), true);
+                linha("c cedilla and a tilde", QStringLiteral("ação"), QStringLiteral("ação"), true);
+                linha("e acute", QStringLiteral("café"), QStringLiteral("café"), true);
                 linha("ASCII", QStringLiteral("abc123"), QStringLiteral("abc123"), true);
                 // The server's latin1 is Windows-1252: it holds the euro sign.
                 linha("euro", QStringLiteral("€uro"), QStringLiteral("€uro"), true);
@@ -148,8 +148,8 @@ private Q_SLOTS:
         }
     }
 
-    // Items 8 and 9: the login finds what the suite stored, and a password
-    // the table's character set cannot hold is only a wrong password.
+    // The login finds what the suite stored, and a password the table's
+    // character set cannot hold is only a wrong password.
     void passwordsStoredByTheSuite()
     {
         QFETCH(QString, coluna);
@@ -213,18 +213,18 @@ private Q_SLOTS:
                 QTest::newRow(qPrintable(QLatin1String(tela) + QLatin1String(": ") + QLatin1String(caso)))
                     << QString::fromLatin1(tela) << digitado << mostrados;
             };
-            linha("ç and ã", QStringLiteral("ação"), {QStringLiteral("AÇÃO & CIA")});
-            linha("apostrophe and Á", QStringLiteral("d'á"), {QStringLiteral("JOSÉ D'ÁVILA")});
+            linha("c cedilla and a tilde", QStringLiteral("ação"), {QStringLiteral("AÇÃO & CIA")});
+            linha("apostrophe and A acute", QStringLiteral("d'á"), {QStringLiteral("JOSÉ D'ÁVILA")});
             linha("euro", QStringLiteral("€uro"), {QStringLiteral("ÓTICA €URO 50%")});
             linha("curly quotes", QStringLiteral("“SÓ”"), {QStringLiteral("MÃE “SÓ” LTDA")});
-            linha("ê", QStringLiteral("fênix"), {QStringLiteral("BANHO FÊNIX")});
+            linha("e circumflex", QStringLiteral("fênix"), {QStringLiteral("BANHO FÊNIX")});
         }
         const auto produto = [](const char *caso, const QString &digitado, const QStringList &mostrados) {
             QTest::newRow(qPrintable(QLatin1String("product register: ") + QLatin1String(caso)))
                 << QStringLiteral("product register") << digitado << mostrados;
         };
-        produto("description with ç and ã", QStringLiteral("coração"), {QStringLiteral("ANEL CORAÇÃO")});
-        produto("reference with É", QStringLiteral("bé-2"), {QStringLiteral("BRINCO MAÇÃ")});
+        produto("description with c cedilla and a tilde", QStringLiteral("coração"), {QStringLiteral("ANEL CORAÇÃO")});
+        produto("reference with E acute", QStringLiteral("bé-2"), {QStringLiteral("BRINCO MAÇÃ")});
         produto("euro", QStringLiteral("€"), {QStringLiteral("COLAR €")});
         produto("curly quotes", QStringLiteral("“LUA”"), {QStringLiteral("PINGENTE “LUA”")});
     }
