@@ -126,17 +126,17 @@ bool TfrmOrdemProducao::conecta()
     UniConnection1.setSocket(settings.databaseSocket());
     UniConnection1.setTimeouts(
         settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
-    const QString primeiraSenha = settings.databasePassword1();
-    const QString segundaSenha = settings.databasePassword2();
 
     // The suite's servers use one of two passwords; the reason a try
-    // failed is never shown, so that no detail of the account leaks.
-    UniConnection1.setPassword(primeiraSenha);
+    // failed is never shown, so that no detail of the account leaks. The
+    // second is read only when the first is refused: an installation whose
+    // server takes the first needs no second.
+    UniConnection1.setPassword(settings.databasePassword1());
     try {
         UniConnection1.open();
         return true;
     } catch (const db::Error &) { }
-    UniConnection1.setPassword(segundaSenha);
+    UniConnection1.setPassword(settings.databasePassword2());
     try {
         UniConnection1.open();
         return true;

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
@@ -67,7 +69,36 @@ const QString NaoAutorizado = QStringLiteral("Você está cadastrado no sistema,
                                              "Consulte o administrador do sistema.");
 // The server's refusal to compare a text with a column whose character set
 // cannot hold it (an emoji against the suite's latin1 logins).
-constexpr unsigned MisturaDeColacoes[] = {1267, 1270, 1271};
+bool misturaDeColacoes(const db::Error &erro)
+{
+    constexpr unsigned numeros[] = {1267, 1270, 1271};
+    return std::find(std::begin(numeros), std::end(numeros), erro.number()) != std::end(numeros);
+}
+
+// Whether the password survives the conversion to the user table's
+// character set unchanged. The server's latin1 is Windows-1252; other sets
+// are checked by the workstation's own converters, and a set unknown to
+// them lets only ASCII through. The password never travels in a statement
+// of its own for this.
+bool cabeNoConjunto(const QString &senha, const QString &conjunto)
+{
+    if (std::all_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return true;
+    if (conjunto == QLatin1String("latin1"))
+        return data::cabeNoLatin1(senha);
+    if (conjunto.startsWith(QLatin1String("utf8mb4")))
+        return true;
+    if (conjunto == QLatin1String("utf8") || conjunto.startsWith(QLatin1String("utf8mb3")))
+        return std::none_of(senha.cbegin(), senha.cend(), [](QChar c) { return c.isSurrogate(); });
+    const QByteArray nome = conjunto.toLatin1();
+    QStringEncoder codifica(nome.constData());
+    QStringDecoder decodifica(nome.constData());
+    if (!codifica.isValid() || !decodifica.isValid())
+        return false;
+    const QByteArray bytes = codifica(senha);
+    const QString devolta = decodifica(bytes);
+    return !codifica.hasError() && devolta == senha;
+}
 
 const QColor clNavy(0, 0, 128);
 const QColor clYellow(255, 255, 0);
@@ -485,13 +516,30 @@ void TLogin::BitBtn1Click()
 // installation's key, or as plain text: the first statement finds the one,
 // the second the other. Every typed value reaches the server as a literal
 // escaped by the connection itself.
+//
+// The suite wrote its passwords from text in the user table's character set
+// (latin1), so AES_ENCRYPT enciphered those bytes and a binary senha holds
+// them. This connection speaks utf8mb4: the typed password is converted to
+// the table's character set before it is enciphered or compared, or an
+// accented password would never match.
 bool TLogin::procuraUsuario()
 {
     db::Connection &conexao = janelaPrincipal().UniConnection1;
     db::Query &consulta = *janelaPrincipal().QueryLogin;
-    const QString chave = workstation::Settings::current().loginCipherKey();
+    const workstation::Settings configuracao = workstation::Settings::current();
+    const QString chave = configuracao.loginCipherKey();
+    const QString conjunto = configuracao.loginCharset();
     const QString nome = ValorNome->text();
     const QString senha = ValorSenha->text();
+
+    // Converted, a character the set cannot hold would become '?' and could
+    // match another user's password; such a password is nobody's.
+    if (!cabeNoConjunto(senha, conjunto))
+        return false;
+    const auto noConjunto = [&](const QString &texto) -> QString {
+        return QStringLiteral("CONVERT(") + data::literal(conexao, texto) + QStringLiteral(" USING ") + conjunto
+            + QStringLiteral(")");
+    };
 
     const QString usuario
         = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
@@ -505,18 +553,17 @@ bool TLogin::procuraUsuario()
     };
 
     try {
-        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + data::literal(conexao, senha) + QStringLiteral(",")
+        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + noConjunto(senha) + QStringLiteral(",")
             + data::literal(conexao, chave) + QStringLiteral(") "));
     } catch (const db::Error &erro) {
         // A name with letters the user table cannot hold is no user's name.
-        if (std::find(std::begin(MisturaDeColacoes), std::end(MisturaDeColacoes), erro.number())
-            != std::end(MisturaDeColacoes))
+        if (misturaDeColacoes(erro))
             return false;
         throw;
     }
     if (!consulta.isEmpty())
         return true;
-    abre(usuario + QStringLiteral("and senha =  ") + data::literal(conexao, senha.trimmed()));
+    abre(usuario + QStringLiteral("and senha =  ") + noConjunto(senha.trimmed()));
     return !consulta.isEmpty();
 }
 

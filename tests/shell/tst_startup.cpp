@@ -192,15 +192,38 @@ private Q_SLOTS:
         QVERIFY(result.messages.isEmpty());
     }
 
-    void aMissingPasswordSettingIsNamed()
+    // The second password is needed only when the first is refused.
+    void aMissingPasswordSettingIsNamedWhenItIsNeeded_data()
     {
+        QTest::addColumn<QString>("password1"); // "-": left out of the file
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("first accepted, no second") << QString() << true << QString();
+        QTest::newRow("first refused, no second") << QStringLiteral("errada") << false
+                                                  << QStringLiteral("database/password2");
+        QTest::newRow("no first") << QStringLiteral("-") << false << QStringLiteral("database/password1");
+    }
+
+    void aMissingPasswordSettingIsNamedWhenItIsNeeded()
+    {
+        QFETCH(QString, password1);
+        QFETCH(bool, ok);
+        QFETCH(QString, named);
         TestWorkstation station;
-        station.writeSettings({{QStringLiteral("database/password2"), QString()}});
+        QMap<QString, QString> settings{{QStringLiteral("database/password2"), QString()}};
+        if (!password1.isEmpty())
+            settings.insert(QStringLiteral("database/password1"), password1 == QStringLiteral("-") ? QString() : password1);
+        station.writeSettings(settings);
         station.pointAt(m_db->name());
         const Start result = start();
-        QVERIFY(!result.ok);
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.open, ok);
+        if (ok) {
+            QVERIFY(result.messages.isEmpty());
+            return;
+        }
         QCOMPARE(result.messages.size(), 1);
-        QVERIFY(result.messages[0].contains(QStringLiteral("database/password2")));
+        QVERIFY(result.messages[0].contains(named));
         QVERIFY(result.messages[0].contains(station.programDir() + QStringLiteral("/ordem-producao.ini")));
     }
 

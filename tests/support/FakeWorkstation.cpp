@@ -18,9 +18,9 @@ FakeWorkstation::~FakeWorkstation()
     workstation::setDownloader(nullptr);
 }
 
-bool FakeWorkstation::open(const QString &file, const QString &parameters)
+bool FakeWorkstation::open(const QString &file, const QString &parameters, Window window)
 {
-    opened.append(Opened{file, parameters});
+    opened.append(Opened{file, parameters, window});
     return true;
 }
 

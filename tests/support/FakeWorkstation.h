@@ -20,6 +20,7 @@ public:
     {
         QString file;
         QString parameters;
+        workstation::Shell::Window window = workstation::Shell::Window::Normal;
     };
 
     FakeWorkstation();
@@ -40,7 +41,7 @@ public:
     // A download that throws instead of answering.
     bool downloadThrows = false;
 
-    bool open(const QString &file, const QString &parameters) override;
+    bool open(const QString &file, const QString &parameters, Window window) override;
     bool isConnected() override;
     bool download(const QString &address, const QString &filePath) override;
 };

@@ -20,17 +20,14 @@ bool insideRoot(const QString &canonicalFolder)
     return canonicalFolder.startsWith(root);
 }
 
-bool removeFile(const QFileInfo &entry)
+// A read-only file is one its owner may not write (on Windows: the
+// read-only attribute). It is skipped, as the suite's clean-up skipped the
+// files it could not delete, and its bit is never cleared. Checked by the
+// bits, not by access(): an administrator may write anything. A link is
+// removed as it is; its target's permissions say nothing about the link.
+bool readOnly(const QFileInfo &entry)
 {
-    QFile file(entry.absoluteFilePath());
-    if (file.remove())
-        return true;
-    // Read-only files refuse deletion on Windows; a link is removed as it
-    // is, and its target's permissions are never touched.
-    if (entry.isSymLink())
-        return false;
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    return file.remove();
+    return !entry.isSymLink() && !entry.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -46,7 +43,7 @@ int deleteFilesInFolder(const QString &folder)
     for (const QFileInfo &entry : entries) {
         if (entry.isDir())
             continue;
-        if (removeFile(entry))
+        if (!readOnly(entry) && QFile::remove(entry.absoluteFilePath()))
             ++deleted;
     }
     return deleted;

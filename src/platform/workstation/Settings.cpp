@@ -3,6 +3,7 @@
 #include "platform/workstation/Workstation.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace workstation {
@@ -12,6 +13,24 @@ MissingSetting::MissingSetting(const QString &key, const QString &file)
     , m_message(QStringLiteral("A configuração \"%1\" não foi encontrada no arquivo de configurações %2.\n"
                                "Informe-a nesse arquivo e abra o programa novamente.")
                     .arg(key, file))
+{
+}
+
+namespace {
+
+QString invalidSettingMessage(const QString &key, const QString &file, const QString &expected)
+{
+    return QStringLiteral("A configuração \"%1\" do arquivo de configurações %2 não é válida: %3.\n"
+                          "Corrija-a nesse arquivo e abra o programa novamente.")
+        .arg(key, file, expected);
+}
+
+} // namespace
+
+// The message is also what(), so that the default error report shows it.
+InvalidSetting::InvalidSetting(const QString &key, const QString &file, const QString &expected)
+    : std::runtime_error(invalidSettingMessage(key, file, expected).toStdString())
+    , m_message(invalidSettingMessage(key, file, expected))
 {
 }
 
@@ -111,6 +130,19 @@ unsigned Settings::writeTimeoutSeconds() const
 QString Settings::loginCipherKey() const
 {
     return required(QStringLiteral("login/aesKey"));
+}
+
+QString Settings::loginCharset() const
+{
+    const QString key = QStringLiteral("login/charset");
+    const QString configured = value(key).trimmed();
+    if (configured.isEmpty())
+        return QStringLiteral("latin1");
+    // It is written into the statement as a name, so it must be one.
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    if (!name.match(configured).hasMatch())
+        throw InvalidSetting(key, m_filePath, QStringLiteral("o nome de um conjunto de caracteres do servidor, como latin1"));
+    return configured.toLower();
 }
 
 QString Settings::makerWebAddress() const

@@ -18,6 +18,17 @@ private:
     QString m_message;
 };
 
+// A setting whose value the program cannot use.
+class InvalidSetting : public std::runtime_error
+{
+public:
+    InvalidSetting(const QString &key, const QString &file, const QString &expected);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // The workstation's settings file, "ordem-producao.ini": beside the program,
 // otherwise in the "bkp" folder of the workstation root. It holds the values
 // that belong to an installation rather than to the code: the suite's
@@ -40,13 +51,18 @@ public:
 
     QString databaseUser() const;
     QString databasePassword1() const; // required
-    QString databasePassword2() const; // required
+    // Required only when the first password is refused.
+    QString databasePassword2() const;
     unsigned databasePort() const;
     QString databaseSocket() const;
     unsigned connectTimeoutSeconds() const;
     unsigned readTimeoutSeconds() const;
     unsigned writeTimeoutSeconds() const;
     QString loginCipherKey() const; // required
+    // The character set of the suite's user table: the login sends the typed
+    // password converted to it, so that it matches what the suite stored
+    // (latin1 unless set; a name of letters, digits and underscores).
+    QString loginCharset() const;
     QString makerWebAddress() const;
     QString makerTelephone() const;
     QString assistanceDownloadUrl() const;

@@ -166,8 +166,9 @@ bool TfrmModelo::BaixaArquivo(const QString &endereco, const QString &arquivo)
 
 void TfrmModelo::Executa(const QString &arquivo, const QString &parametros)
 {
-    // Whether the shell managed to start it is not looked at.
-    workstation::shell().open(arquivo, parametros);
+    // Whether the shell managed to start it is not looked at. Maximised
+    // where the desktop lets a program ask that of another (Windows).
+    workstation::shell().open(arquivo, parametros, workstation::Shell::Window::Maximized);
 }
 
 QString TfrmModelo::DriveDoWindows()
@@ -245,8 +246,9 @@ void TfrmModelo::RealcaFoco()
 
 void TfrmModelo::FormKeyDown(QKeyEvent *Key)
 {
+    // The calculator opens in a normal window, not through Executa.
     if (Key->key() == Qt::Key_F3)
-        Executa(workstation::Settings::current().calculatorCommand(), QString());
+        workstation::shell().open(workstation::Settings::current().calculatorCommand(), QString());
     if (Key->key() == Qt::Key_F12)
         abreAssistenciaRemota();
 }
@@ -262,47 +264,64 @@ void TfrmModelo::abreAssistenciaRemota()
 {
     QDir().mkpath(workstation::localPath(PastaDaAssistencia));
     const QString programa = workstation::localPath(ProgramaDaAssistencia);
-    if (!QFileInfo::exists(programa)) {
-        if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), Atencao,
-                             dialogs::Icon::Question, dialogs::Buttons::YesNo)
-            != dialogs::Answer::Yes)
-            return;
-        if (!TemInternet()) {
-            dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), Atencao,
-                             dialogs::Icon::Information);
+    const workstation::Settings configuracao = workstation::Settings::current();
+    const QString esperada = configuracao.assistanceSha256();
+    const QString ondeConfigura = QStringLiteral("\"assistance/sha256\" no arquivo ")
+        + QDir::toNativeSeparators(configuracao.filePath());
+
+    if (QFileInfo::exists(programa)) {
+        // A copy found here may have been put by the workstation's
+        // administrator: it starts, and it is never deleted. Only a
+        // configured checksum that it does not match holds it back.
+        if (!esperada.isEmpty() && !workstation::matchesSha256(programa, esperada)) {
+            dialogs::message(this,
+                QStringLiteral("O programa de assistência remota não foi executado: ele não confere com a "
+                               "assinatura SHA-256 configurada (")
+                    + ondeConfigura + QStringLiteral(").\r\rO arquivo foi deixado como estava:\r")
+                    + QDir::toNativeSeparators(programa),
+                Atencao, dialogs::Icon::Warning);
             return;
         }
-        if (!BaixaArquivo(workstation::Settings::current().assistanceDownloadUrl(), programa))
-            return;
-        if (!assistenciaConfere(programa))
-            return;
-        dialogs::message(this, QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + PastaDaAssistencia,
-                         Atencao, dialogs::Icon::Information);
         Executa(programa, QString());
         return;
     }
-    if (assistenciaConfere(programa))
-        Executa(programa, QString());
-}
 
-bool TfrmModelo::assistenciaConfere(const QString &programa)
-{
-    // A program is never started unchecked: only the copy whose SHA-256 the
-    // settings name runs; any other is deleted so that F12 offers it afresh.
-    const workstation::Settings configuracao = workstation::Settings::current();
-    const QString esperada = configuracao.assistanceSha256();
-    if (workstation::matchesSha256(programa, esperada))
-        return true;
-    QFile::remove(programa);
-    const QString motivo = esperada.isEmpty()
-        ? QStringLiteral("não há assinatura SHA-256 configurada para conferi-lo (\"assistance/sha256\" no arquivo ")
-            + QDir::toNativeSeparators(configuracao.filePath()) + QStringLiteral(")")
-        : QStringLiteral("ele não confere com a assinatura SHA-256 configurada");
-    dialogs::message(this,
-                     QStringLiteral("O programa de assistência remota não foi executado e foi apagado: ") + motivo
-                         + QStringLiteral(".\r\rPasta: ") + PastaDaAssistencia,
-                     Atencao, dialogs::Icon::Warning);
-    return false;
+    if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), Atencao,
+                         dialogs::Icon::Question, dialogs::Buttons::YesNo)
+        != dialogs::Answer::Yes)
+        return;
+    if (!TemInternet()) {
+        dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), Atencao,
+                         dialogs::Icon::Information);
+        return;
+    }
+    if (!BaixaArquivo(configuracao.assistanceDownloadUrl(), programa))
+        return;
+    // What the program downloaded itself starts only when it is known to be
+    // the right program.
+    if (esperada.isEmpty()) {
+        dialogs::message(this,
+            QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r")
+                + QDir::toNativeSeparators(workstation::localPath(PastaDaAssistencia))
+                + QStringLiteral("\r\rO programa não foi executado: não há assinatura SHA-256 configurada para "
+                                 "conferi-lo (")
+                + ondeConfigura + QStringLiteral("). Confira o arquivo antes de usá-lo."),
+            Atencao, dialogs::Icon::Warning);
+        return;
+    }
+    if (!workstation::matchesSha256(programa, esperada)) {
+        // The program wrote this file: a copy that is not the expected one goes.
+        QFile::remove(programa);
+        dialogs::message(this,
+            QStringLiteral("O programa de assistência remota não foi executado e foi apagado: ele não confere com "
+                           "a assinatura SHA-256 configurada.\r\rPasta: ")
+                + PastaDaAssistencia,
+            Atencao, dialogs::Icon::Warning);
+        return;
+    }
+    dialogs::message(this, QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + PastaDaAssistencia,
+                     Atencao, dialogs::Icon::Information);
+    Executa(programa, QString());
 }
 
 void TfrmModelo::FechaConsultas()

@@ -126,7 +126,6 @@ private:
     void limpaPastasTemporarias();
     void ligaRealceDeFoco();
     void abreAssistenciaRemota();
-    bool assistenciaConfere(const QString &programa);
     bool primeiroAlvoDaTecla(QWidget *alvo, QKeyEvent *tecla);
 
     db::Connection &m_conexao;

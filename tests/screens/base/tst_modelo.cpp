@@ -353,7 +353,9 @@ private Q_SLOTS:
 
         criaTeste();
         if (limpa) {
-            QCOMPARE(entradas(temp), QStringList{QStringLiteral("sub")});
+            // A read-only file is skipped, and stays read-only.
+            QCOMPARE(entradas(temp), (QStringList{QStringLiteral("somente-leitura.tmp"), QStringLiteral("sub")}));
+            QVERIFY(!QFileInfo(temp + QStringLiteral("/somente-leitura.tmp")).permissions().testFlag(QFileDevice::WriteOwner));
             QCOMPARE(entradas(temp + QStringLiteral("/sub")), QStringList{QStringLiteral("dentro.tmp")});
             QCOMPARE(entradas(windowsTemp), QStringList{QStringLiteral("vazia")});
         } else {
@@ -493,6 +495,7 @@ private Q_SLOTS:
         QCOMPARE(fake.opened.size(), 1);
         QCOMPARE(fake.opened[0].file, QStringLiteral("calculadora-da-oficina"));
         QCOMPARE(fake.opened[0].parameters, QString());
+        QCOMPARE(fake.opened[0].window, workstation::Shell::Window::Normal);
         // Seen once, although the edit box passed the key on to its parents,
         // and by the screen's own handler after the base screen's.
         QCOMPARE(tela->teclas, QList<int>{Qt::Key_F3});
@@ -505,7 +508,10 @@ private Q_SLOTS:
         QCOMPARE(fake.opened.size(), 1);
     }
 
-    void f12StartsTheRemoteAssistanceOnlyWhenChecked_data()
+    // A copy found in the folder is never deleted: it starts, unless a
+    // configured checksum says it is another file. A copy the program
+    // downloaded starts only when it matches the configured checksum.
+    void f12StartsTheRemoteAssistance_data()
     {
         QTest::addColumn<QString>("jaPresente");  // "", "bom", "outro"
         QTest::addColumn<bool>("assinatura");     // the settings name the right SHA-256
@@ -514,33 +520,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("baixa");       // "", "bom", "outro", "falha", "excecao"
         QTest::addColumn<QStringList>("mensagens");
         QTest::addColumn<bool>("iniciado");
-        QTest::addColumn<bool>("ficaNaPasta");
+        QTest::addColumn<QByteArray>("naPasta");  // the folder's copy afterwards; empty: none
 
         const QString pergunta = QStringLiteral("Deseja baixar o programa Ammy Admin?");
         const QString sucesso = QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\rc:\\bkp\\ATUALIZACAO\\");
-        const QString semConferir = QStringLiteral("não foi executado e foi apagado");
+        const QString naoConfere = QStringLiteral("não foi executado: ele não confere com a assinatura SHA-256 "
+                                                  "configurada (\"assistance/sha256\" no arquivo ");
+        const QString apagado = QStringLiteral("não foi executado e foi apagado");
+        const QString semAssinatura = QStringLiteral("O programa não foi executado: não há assinatura SHA-256 "
+                                                     "configurada para conferi-lo (\"assistance/sha256\" no arquivo ");
+        const QByteArray outro = "MZ outro programa";
 
         QTest::newRow("present and right: starts at once")
-            << "bom" << true << false << false << "" << QStringList() << true << true;
-        QTest::newRow("present but another file") << "outro" << true << false << false << ""
-                                                  << QStringList{semConferir} << false << false;
-        QTest::newRow("present, no checksum configured") << "bom" << false << false << false << ""
-                                                         << QStringList{semConferir} << false << false;
-        QTest::newRow("absent, No") << "" << true << false << true << "" << QStringList{pergunta} << false << false;
+            << "bom" << true << false << false << "" << QStringList() << true << ProgramaBom;
+        QTest::newRow("present, no checksum configured: starts at once")
+            << "bom" << false << false << false << "" << QStringList() << true << ProgramaBom;
+        QTest::newRow("present but another file: warned, left alone")
+            << "outro" << true << false << false << "" << QStringList{naoConfere} << false << outro;
+        QTest::newRow("absent, No") << "" << true << false << true << "" << QStringList{pergunta} << false
+                                    << QByteArray();
         QTest::newRow("absent, Yes, no internet")
             << "" << true << true << false << ""
-            << QStringList{pergunta, QStringLiteral("Não há conectividade com a internet")} << false << false;
+            << QStringList{pergunta, QStringLiteral("Não há conectividade com a internet")} << false << QByteArray();
         QTest::newRow("absent, Yes, download fails") << "" << true << true << true << "falha" << QStringList{pergunta}
-                                                     << false << false;
+                                                     << false << QByteArray();
         QTest::newRow("absent, Yes, download throws") << "" << true << true << true << "excecao"
-                                                      << QStringList{pergunta} << false << false;
+                                                      << QStringList{pergunta} << false << QByteArray();
         QTest::newRow("absent, Yes, downloaded and right") << "" << true << true << true << "bom"
-                                                           << QStringList{pergunta, sucesso} << true << true;
-        QTest::newRow("absent, Yes, downloaded with a wrong checksum")
-            << "" << true << true << true << "outro" << QStringList{pergunta, semConferir} << false << false;
+                                                           << QStringList{pergunta, sucesso} << true << ProgramaBom;
+        QTest::newRow("absent, Yes, downloaded with a wrong checksum: deleted")
+            << "" << true << true << true << "outro" << QStringList{pergunta, apagado} << false << QByteArray();
+        QTest::newRow("absent, Yes, downloaded, no checksum configured: kept, not started")
+            << "" << false << true << true << "bom" << QStringList{pergunta, semAssinatura} << false << ProgramaBom;
     }
 
-    void f12StartsTheRemoteAssistanceOnlyWhenChecked()
+    void f12StartsTheRemoteAssistance()
     {
         QFETCH(QString, jaPresente);
         QFETCH(bool, assinatura);
@@ -549,7 +563,7 @@ private Q_SLOTS:
         QFETCH(QString, baixa);
         QFETCH(QStringList, mensagens);
         QFETCH(bool, iniciado);
-        QFETCH(bool, ficaNaPasta);
+        QFETCH(QByteArray, naPasta);
 
         TestWorkstation estacao;
         const QString endereco = QStringLiteral("http://assistencia.invalid/sistema/AA_v3.exe");
@@ -582,13 +596,23 @@ private Q_SLOTS:
             QCOMPARE(seam.shown[0].icon, dialogs::Icon::Question);
             QCOMPARE(seam.shown[0].buttons, dialogs::Buttons::YesNo);
         }
+        // A copy that was not started says why, where it is and which setting checks it.
+        if (!iniciado && !naPasta.isEmpty()) {
+            QCOMPARE(seam.shown.last().icon, dialogs::Icon::Warning);
+            QVERIFY(seam.shown.last().text.contains(QDir::toNativeSeparators(estacao.programDir())));
+            QVERIFY(seam.shown.last().text.contains(QDir::toNativeSeparators(estacao.bkpDir() + QStringLiteral("/ATUALIZACAO"))));
+        }
         QCOMPARE(fake.downloads, (!baixa.isEmpty() ? QStringList{endereco} : QStringList()));
         QCOMPARE(fake.opened.size(), iniciado ? 1 : 0);
         if (iniciado) {
             QCOMPARE(fake.opened[0].file, programa);
             QCOMPARE(fake.opened[0].parameters, QString());
+            QCOMPARE(fake.opened[0].window, workstation::Shell::Window::Maximized);
         }
-        QCOMPARE(QFileInfo::exists(programa), ficaNaPasta);
+        QFile copia(programa);
+        QCOMPARE(copia.exists(), !naPasta.isEmpty());
+        if (copia.open(QIODevice::ReadOnly))
+            QCOMPARE(copia.readAll(), naPasta);
     }
 
     void aCreationErrorIsReportedAndTheScreenStillOpens()
