@@ -565,8 +565,6 @@ QString DataSet::sentRowStatement(const CachedRow &row) const
 
 void DataSet::waitForSession(unsigned long session)
 {
-    // How long a statement whose client gave up may still run on the server.
-    constexpr qint64 longestWaitMs = 10000;
     if (session == 0)
         return;
     QElapsedTimer waiting;
@@ -582,7 +580,7 @@ void DataSet::waitForSession(unsigned long session)
             return;
         if (found.rows.empty() || found.rows[0][0].value_or(QString()) == QLatin1String("0"))
             return;
-        if (waiting.elapsed() > longestWaitMs)
+        if (waiting.elapsed() >= m_lostWriteWaitMs)
             throw Error(ErrorCode::LostSaveUnknown,
                         QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o servidor ainda "
                                        "não terminou de gravar. Nada foi enviado de novo: aguarde um pouco e "

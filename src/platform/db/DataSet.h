@@ -171,6 +171,9 @@ public:
     // Rows that the last applyUpdates() found written although the reply to
     // their statement was lost.
     int foundWrittenAfterLoss() const { return m_foundWrittenAfterLoss; }
+    // How long a statement whose reply was lost may go on running on the
+    // server before the data set gives up looking (LostSaveUnknown).
+    void setLostWriteWaitMs(int milliseconds) { m_lostWriteWaitMs = milliseconds; }
     // Discards every change not yet written.
     void cancelUpdates();
     // Changes posted and not yet written.
@@ -247,6 +250,7 @@ private:
     QHash<QString, QString> m_labels; // by lower-case column name
     bool m_runningQuery = false;
     int m_foundWrittenAfterLoss = 0;
+    int m_lostWriteWaitMs = 10000;
 };
 
 // Our own error numbers for a write whose reply was lost (see DataSet).
