@@ -20,8 +20,8 @@ LostReply::LostReply(TestDatabase &db, const QString &table, Kind kind, const QS
     , m_trigger(QStringLiteral("perde_resposta_") + table)
 {
     const bool before = kind == Kind::NotWritten;
-    m_db.exec(QStringLiteral("create trigger ") + m_trigger + (before ? QStringLiteral(" before ") : QStringLiteral(" after "))
-              + event + QStringLiteral(" on ") + table + QStringLiteral(" for each row set @espera = sleep(")
+    m_db.exec(QStringLiteral("create trigger ") + m_trigger
+              + (before ? QStringLiteral(" before ") : QStringLiteral(" after ")) + event + QStringLiteral(" on ") + table + QStringLiteral(" for each row set @espera = sleep(")
               + (before ? QStringLiteral("30") : QStringLiteral("2")) + QLatin1Char(')'));
     if (before)
         m_killer = std::thread([this] { killSleeper(); });

@@ -92,7 +92,7 @@ void DataSet::open()
     m_rows.clear();
     m_rows.reserve(result.rows.size());
     for (const Row &values : result.rows)
-        m_rows.push_back(CachedRow{values, values, std::vector<bool>(values.size(), false), Change::None, 0, {}, false});
+        m_rows.push_back(CachedRow{values, values, std::vector<bool>(values.size(), false), Change::None});
     m_row = 0;
     m_eof = false;
     m_state = State::Browse;
@@ -285,7 +285,7 @@ void DataSet::append()
     const size_t columns = m_names.size();
     Q_EMIT rowsAboutToBeReset();
     m_rowBeforeInsert = m_row;
-    m_rows.push_back(CachedRow{Row(columns), Row(columns), std::vector<bool>(columns, false), Change::None, 0, {}, false});
+    m_rows.push_back(CachedRow{Row(columns), Row(columns), std::vector<bool>(columns, false), Change::None});
     m_row = recordCount() - 1;
     m_eof = false;
     m_buffer = Row(columns);
@@ -489,7 +489,8 @@ unsigned long long DataSet::send(CachedRow &row)
     // The session that will send the statement, and the largest key before
     // it: what finds the row again when the reply is lost. The write follows
     // at once, so it goes on this same session.
-    const QString largest = key >= 0 ? QStringLiteral("max(") + columnName(key) + QLatin1Char(')') : QStringLiteral("null");
+    const QString largest
+        = key >= 0 ? QStringLiteral("max(") + columnName(key) + QLatin1Char(')') : QStringLiteral("null");
     const ResultSet before = m_connection.run(
         QStringLiteral("select connection_id(), ") + largest + QStringLiteral(" from ") + m_table,
         Connection::StatementKind::Read);
@@ -523,7 +524,8 @@ unsigned long long DataSet::send(CachedRow &row)
 void DataSet::markWritten(CachedRow &row, unsigned long long insertId)
 {
     const int key = fieldIndex(m_keyField);
-    if (row.change == Change::Inserted && key >= 0 && !row.values[static_cast<size_t>(key)].has_value() && insertId != 0)
+    if (row.change == Change::Inserted && key >= 0 && !row.values[static_cast<size_t>(key)].has_value()
+        && insertId != 0)
         row.values[static_cast<size_t>(key)] = QString::number(insertId);
     row.original = row.values;
     row.assigned.assign(row.values.size(), false);
@@ -539,7 +541,8 @@ QString DataSet::sentRowStatement(const CachedRow &row) const
     const auto k = static_cast<size_t>(key);
     QStringList conditions;
     const auto same = [&](size_t c) {
-        conditions << columnName(static_cast<int>(c)) + QStringLiteral(" <=> ") + sqlValue(static_cast<int>(c), row.values[c]);
+        conditions << columnName(static_cast<int>(c)) + QStringLiteral(" <=> ")
+                + sqlValue(static_cast<int>(c), row.values[c]);
     };
     if (row.change == Change::Inserted) {
         for (size_t c = 0; c < m_names.size(); ++c) {

@@ -207,7 +207,7 @@ private:
         // The last sending of this row: the server's session that sent it,
         // and the largest key before it (to find a generated key again).
         unsigned long sentBySession = 0;
-        Value largestKeyBefore;
+        Value largestKeyBefore {};
         bool outcomeUnknown = false; // its reply was lost and nobody has looked yet
     };
 

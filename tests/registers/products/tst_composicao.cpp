@@ -264,8 +264,9 @@ private Q_SLOTS:
                      "A composição lançada com o código 75 (2 componente(s)) passa para o código 76 quando o produto "
                      "for gravado.\rPressione Salvar para gravá-lo ou Cancelar para desistir.")});
         if (moveRefused) {
-            m_fixture->db.exec(QStringLiteral("create trigger recusa_composicao before update on cadcomposicao for each "
-                                              "row signal sqlstate '45000' set message_text='COMPOSICAO BLOQUEADA'"));
+            m_fixture->db.exec(QStringLiteral("create trigger recusa_composicao before update on cadcomposicao "
+                                              "for each row signal sqlstate '45000' "
+                                              "set message_text='COMPOSICAO BLOQUEADA'"));
             m_cadastro->btnSalvar->click();
             QCOMPARE(m_fixture->seam.shown.size(), 2);
             QVERIFY(m_fixture->seam.shown.last().text.contains(QStringLiteral("COMPOSICAO BLOQUEADA")));

@@ -659,13 +659,14 @@ private Q_SLOTS:
 
         QCOMPARE(m_seam->texts(), QStringList {mensagem});
         QCOMPARE(m_seam->shown.first().icon, gravou ? dialogs::Icon::Information : dialogs::Icon::Warning);
-        const QString contagem = QStringLiteral("select count(*) from cadfornec where fornecedor='OFICINA SEM RESPOSTA'");
+        const QString onde = QStringLiteral(" from cadfornec where fornecedor='OFICINA SEM RESPOSTA'");
+        const QString contagem = QStringLiteral("select count(*)") + onde;
         QCOMPARE(m_db->scalar(contagem), gravou ? QStringLiteral("1") : QStringLiteral("0"));
         if (gravou) {
             // Done: the row knows its key and the list shows it.
             QCOMPARE(botoes(*tela), QStringLiteral("10001"));
             QCOMPARE(tela->tblFornec->fieldByName(QStringLiteral("codfornec")).asString(),
-                m_db->scalar(QStringLiteral("select codfornec from cadfornec where fornecedor='OFICINA SEM RESPOSTA'")));
+                m_db->scalar(QStringLiteral("select codfornec") + onde));
             QVERIFY(listados(*tela).contains(QStringLiteral("OFICINA SEM RESPOSTA")));
             QVERIFY(!tela->tblFornec->updatesPending());
         } else {
