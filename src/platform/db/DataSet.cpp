@@ -5,7 +5,9 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <QScopeGuard>
@@ -378,6 +380,22 @@ void DataSet::cancel()
     Q_EMIT dataChanged({});
 }
 
+bool DataSet::currentRowIsNew() const
+{
+    if (m_state == State::Insert)
+        return true;
+    return m_state != State::Inactive && !m_rows.empty()
+        && m_rows[static_cast<size_t>(m_row)].change == Change::Inserted;
+}
+
+Field DataSet::originalValue(const QString &fieldName) const
+{
+    const int column = requireField(fieldName);
+    const auto c = static_cast<size_t>(column);
+    const bool none = m_rows.empty() || m_state == State::Insert;
+    return Field(m_names[c], m_kinds[c], none ? Value() : m_rows[static_cast<size_t>(m_row)].original[c]);
+}
+
 bool DataSet::updatesPending() const
 {
     return std::any_of(m_rows.begin(), m_rows.end(), [](const CachedRow &row) { return row.change != Change::None; });
@@ -462,52 +480,178 @@ QString DataSet::updateStatement(const CachedRow &row) const
         + QStringLiteral(" where ") + columnName(key) + QLatin1Char('=') + sqlValue(key, row.original[static_cast<size_t>(key)]);
 }
 
-void DataSet::write(CachedRow &row)
+unsigned long long DataSet::send(CachedRow &row)
 {
-    if (row.change == Change::Inserted) {
-        const ResultSet result = m_connection.run(insertStatement(row), Connection::StatementKind::Write);
-        const int key = fieldIndex(m_keyField);
-        if (key >= 0 && !row.values[static_cast<size_t>(key)].has_value() && result.insertId != 0)
-            row.values[static_cast<size_t>(key)] = QString::number(result.insertId);
-    } else {
-        const QString statement = updateStatement(row);
-        if (!statement.isEmpty()) {
-            const ResultSet result = m_connection.run(statement, Connection::StatementKind::Write);
-            // The server counts only rows it changed: none may also mean that
-            // another workstation wrote the same values first.
-            if (result.affectedRows == 0) {
-                const int key = fieldIndex(m_keyField);
-                const QString exists = QStringLiteral("select 1 from ") + m_table + QStringLiteral(" where ")
-                    + columnName(key) + QLatin1Char('=') + sqlValue(key, row.original[static_cast<size_t>(key)]);
-                if (m_connection.run(exists, Connection::StatementKind::Read).rows.empty())
-                    throw Error(ErrorCode::RowNotFound,
-                                QStringLiteral("O registro com %1 %2 não existe mais (foi excluído em outra estação?). "
-                                               "Nada foi gravado: cancele a alteração.")
-                                    .arg(m_keyField.toUpper(), row.original[static_cast<size_t>(key)].value_or(QString())),
-                                Error::Outcome::Refused, statement);
-            }
-        }
+    const int key = fieldIndex(m_keyField);
+    const QString statement = row.change == Change::Inserted ? insertStatement(row) : updateStatement(row);
+    if (statement.isEmpty())
+        return 0;
+    // The session that will send the statement, and the largest key before
+    // it: what finds the row again when the reply is lost. The write follows
+    // at once, so it goes on this same session.
+    const QString largest
+        = key >= 0 ? QStringLiteral("max(") + columnName(key) + QLatin1Char(')') : QStringLiteral("null");
+    const ResultSet before = m_connection.run(
+        QStringLiteral("select connection_id(), ") + largest + QStringLiteral(" from ") + m_table,
+        Connection::StatementKind::Read);
+    row.sentBySession = before.rows.empty() ? 0 : before.rows[0][0].value_or(QString()).toULong();
+    row.largestKeyBefore = before.rows.empty() ? Value() : before.rows[0][1];
+
+    ResultSet result;
+    try {
+        result = m_connection.run(statement, Connection::StatementKind::Write);
+    } catch (const Error &error) {
+        row.outcomeUnknown = error.outcome() == Error::Outcome::Unknown;
+        throw;
     }
+    if (row.change == Change::Inserted)
+        return result.insertId;
+    // The server counts only rows it changed: none may also mean that
+    // another workstation wrote the same values first.
+    if (result.affectedRows == 0) {
+        const QString exists = QStringLiteral("select 1 from ") + m_table + QStringLiteral(" where ") + columnName(key)
+            + QLatin1Char('=') + sqlValue(key, row.original[static_cast<size_t>(key)]);
+        if (m_connection.run(exists, Connection::StatementKind::Read).rows.empty())
+            throw Error(ErrorCode::RowNotFound,
+                        QStringLiteral("O registro com %1 %2 não existe mais (foi excluído em outra estação?). "
+                                       "Nada foi gravado: cancele a alteração.")
+                            .arg(m_keyField.toUpper(), row.original[static_cast<size_t>(key)].value_or(QString())),
+                        Error::Outcome::Refused, statement);
+    }
+    return 0;
+}
+
+void DataSet::markWritten(CachedRow &row, unsigned long long insertId)
+{
+    const int key = fieldIndex(m_keyField);
+    if (row.change == Change::Inserted && key >= 0 && !row.values[static_cast<size_t>(key)].has_value()
+        && insertId != 0)
+        row.values[static_cast<size_t>(key)] = QString::number(insertId);
     row.original = row.values;
     row.assigned.assign(row.values.size(), false);
     row.change = Change::None;
+    row.outcomeUnknown = false;
 }
 
-void DataSet::applyUpdates()
+QString DataSet::sentRowStatement(const CachedRow &row) const
 {
-    requireOpen();
-    post();
-    if (!updatesPending())
+    // The row as it was sent: the values an insert set, or the new values of
+    // an update at the row's key, compared as the server compares them.
+    const int key = requireField(m_keyField);
+    const auto k = static_cast<size_t>(key);
+    QStringList conditions;
+    const auto same = [&](size_t c) {
+        conditions << columnName(static_cast<int>(c)) + QStringLiteral(" <=> ")
+                + sqlValue(static_cast<int>(c), row.values[c]);
+    };
+    if (row.change == Change::Inserted) {
+        for (size_t c = 0; c < m_names.size(); ++c) {
+            if (row.assigned[c])
+                same(c);
+        }
+        // A generated key: only rows added after the sending can be this one.
+        if (!row.assigned[k] && row.largestKeyBefore.has_value())
+            conditions << columnName(key) + QStringLiteral(" > ") + sqlValue(key, row.largestKeyBefore);
+    } else {
+        same(k);
+        for (size_t c = 0; c < m_names.size(); ++c) {
+            if (c != k && row.values[c] != row.original[c])
+                same(c);
+        }
+    }
+    if (conditions.isEmpty())
+        conditions << QStringLiteral("true");
+    return QStringLiteral("select ") + columnName(key) + QStringLiteral(" from ") + m_table + QStringLiteral(" where ")
+        + conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") + columnName(key)
+        + QStringLiteral(" limit 1");
+}
+
+void DataSet::waitForSession(unsigned long session)
+{
+    if (session == 0)
         return;
-    if (m_table.isEmpty() || m_keyField.isEmpty())
-        refuse(ErrorCode::DataSetState,
-               QStringLiteral("Os dados de %1 não dizem em que tabela gravar.").arg(objectName()));
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        const ResultSet found = m_connection.run(
+            QStringLiteral("select count(*) from information_schema.processlist where id=") + QString::number(session),
+            Connection::StatementKind::Read);
+        // Session numbers only grow while the server runs: a number not
+        // above the sender's means the server started again, and the
+        // sender's session ended with it.
+        if (m_connection.threadId() <= session)
+            return;
+        if (found.rows.empty() || found.rows[0][0].value_or(QString()) == QLatin1String("0"))
+            return;
+        if (waiting.elapsed() >= m_lostWriteWaitMs)
+            throw Error(ErrorCode::LostSaveUnknown,
+                        QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o servidor ainda "
+                                       "não terminou de gravar. Nada foi enviado de novo: aguarde um pouco e "
+                                       "pressione Salvar para conferir se foi gravado."),
+                        Error::Outcome::Unknown);
+        QThread::msleep(100);
+    }
+}
+
+bool DataSet::settle(CachedRow &row)
+{
+    row.outcomeUnknown = true;
+    ResultSet found;
+    try {
+        waitForSession(row.sentBySession);
+        found = m_connection.run(sentRowStatement(row), Connection::StatementKind::Read);
+    } catch (const Error &error) {
+        if (error.number() == ErrorCode::LostSaveUnknown)
+            throw;
+        throw Error(ErrorCode::LostSaveUnknown,
+                    QStringLiteral("A conexão com o banco de dados caiu durante a gravação e ainda não foi possível "
+                                   "conferir se ela foi concluída. Nada foi enviado de novo: pressione Salvar para "
+                                   "conferir quando a conexão voltar.\n\n(")
+                        + QString::number(error.number()) + QStringLiteral(": ") + error.text() + QLatin1Char(')'),
+                    Error::Outcome::Unknown, error.statement());
+    }
+    row.outcomeUnknown = false;
+    if (found.rows.empty())
+        return false;
+    const int key = fieldIndex(m_keyField);
+    if (row.change == Change::Inserted && key >= 0 && !row.values[static_cast<size_t>(key)].has_value())
+        row.values[static_cast<size_t>(key)] = found.rows[0][0];
+    markWritten(row, 0);
+    ++m_foundWrittenAfterLoss;
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void notWritten(const QString &statement)
+{
+    throw Error(ErrorCode::LostSaveNotWritten,
+                QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o registro não foi gravado. "
+                               "Ele continua na tela: pressione Salvar para gravá-lo novamente ou Cancelar para "
+                               "desistir."),
+                Error::Outcome::Refused, statement);
+}
+
+} // namespace
+
+void DataSet::writeEach()
+{
     bool written = false;
     try {
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i].change == Change::None)
+            CachedRow &row = m_rows[i];
+            if (row.change == Change::None)
                 continue;
-            write(m_rows[i]);
+            try {
+                markWritten(row, send(row));
+            } catch (const Error &error) {
+                // Inside a caller's transaction nobody can look now: the
+                // next applyUpdates() looks before it sends.
+                if (!row.outcomeUnknown || m_connection.inTransaction())
+                    throw;
+                if (!settle(row))
+                    notWritten(error.statement());
+            }
             written = true;
             Q_EMIT rowChanged(static_cast<int>(i));
         }
@@ -517,6 +661,68 @@ void DataSet::applyUpdates()
             Q_EMIT dataChanged({});
         throw;
     }
+}
+
+void DataSet::writeInTransaction(const std::function<void()> &together)
+{
+    std::vector<std::pair<size_t, unsigned long long>> sent;
+    try {
+        m_connection.transaction([&] {
+            sent.clear();
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                if (m_rows[i].change != Change::None)
+                    sent.emplace_back(i, send(m_rows[i]));
+            }
+            together();
+        });
+    } catch (const Error &error) {
+        if (error.outcome() != Error::Outcome::Unknown)
+            throw;
+        // Lost during a statement (the server rolls back) or during COMMIT:
+        // all of it or none of it is in the table.
+        for (const auto &[i, id] : sent)
+            m_rows[i].outcomeUnknown = true;
+        bool allWritten = true;
+        for (CachedRow &row : m_rows) {
+            if (row.change != Change::None && row.outcomeUnknown)
+                allWritten = settle(row) && allWritten;
+        }
+        Q_EMIT dataChanged({});
+        if (!allWritten)
+            notWritten(error.statement());
+        return;
+    }
+    for (const auto &[i, id] : sent) {
+        markWritten(m_rows[i], id);
+        Q_EMIT rowChanged(static_cast<int>(i));
+    }
+}
+
+void DataSet::applyUpdates(const std::function<void()> &together)
+{
+    requireOpen();
+    post();
+    m_foundWrittenAfterLoss = 0;
+    if (!updatesPending())
+        return;
+    if (m_table.isEmpty() || m_keyField.isEmpty())
+        refuse(ErrorCode::DataSetState,
+               QStringLiteral("Os dados de %1 não dizem em que tabela gravar.").arg(objectName()));
+    // A row whose last sending lost its reply is looked for before anything
+    // is sent: found, it is written; not found, the user hears it first.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CachedRow &row = m_rows[i];
+        if (row.change == Change::None || !row.outcomeUnknown)
+            continue;
+        const bool found = settle(row);
+        Q_EMIT dataChanged({});
+        if (!found)
+            notWritten({});
+    }
+    if (together)
+        writeInTransaction(together);
+    else
+        writeEach();
     Q_EMIT dataChanged({});
 }
 

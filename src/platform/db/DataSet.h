@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 
 class Connection;
@@ -32,6 +34,17 @@ class Query;
 // throws: nothing typed is lost and the next applyUpdates() sends it again;
 // rows already written by the failed call are not sent twice. Closing or
 // opening again discards what was not written.
+//
+// A write whose reply is lost (the connection broke while the server may have
+// run it) is never sent again blindly. The data set waits until the server
+// has finished with the session that sent it, then looks for the row: by its
+// key, or, for a key the database generates, among the rows added since the
+// sending, with every value that was sent. Found, the row counts as written
+// (foundWrittenAfterLoss()) and takes its key; not found, it stays in the
+// cache and applyUpdates() throws ErrorCode::LostSaveNotWritten, so the user
+// hears of it before the next save sends it again. When the answer cannot be
+// had (the server is still unreachable), it throws ErrorCode::LostSaveUnknown
+// and the next applyUpdates() looks again before it sends anything.
 //
 // Signals follow the suite's data sources: dataChanged on opening, on every
 // move, every state change (edit, insert, post, cancel) and every field
@@ -151,12 +164,25 @@ public:
     // that was current before it is current again.
     void cancel();
 
-    // Posts the row being edited, then writes every cached change.
-    void applyUpdates();
+    // Posts the row being edited, then writes every cached change. With
+    // `together`, the changes and whatever `together` sends run in one
+    // transaction, and the cache counts them as written only after COMMIT.
+    void applyUpdates(const std::function<void()> &together = {});
+    // Rows that the last applyUpdates() found written although the reply to
+    // their statement was lost.
+    int foundWrittenAfterLoss() const { return m_foundWrittenAfterLoss; }
+    // How long a statement whose reply was lost may go on running on the
+    // server before the data set gives up looking (LostSaveUnknown).
+    void setLostWriteWaitMs(int milliseconds) { m_lostWriteWaitMs = milliseconds; }
     // Discards every change not yet written.
     void cancelUpdates();
     // Changes posted and not yet written.
     bool updatesPending() const;
+    // The current row is not in the table yet: being inserted, or inserted
+    // and not yet written.
+    bool currentRowIsNew() const;
+    // The current row's value as it was read from the table (null for a new row).
+    Field originalValue(const QString &fieldName) const;
 
 Q_SIGNALS:
     void afterOpen();
@@ -178,6 +204,11 @@ private:
         Row original;                // as read; what an update is located by
         std::vector<bool> assigned;  // columns set in a row not yet inserted
         Change change = Change::None;
+        // The last sending of this row: the server's session that sent it,
+        // and the largest key before it (to find a generated key again).
+        unsigned long sentBySession = 0;
+        Value largestKeyBefore {};
+        bool outcomeUnknown = false; // its reply was lost and nobody has looked yet
     };
 
     void requireOpen() const;
@@ -190,7 +221,13 @@ private:
     QString columnName(int column) const;
     QString insertStatement(const CachedRow &row) const;
     QString updateStatement(const CachedRow &row) const;
-    void write(CachedRow &row);
+    QString sentRowStatement(const CachedRow &row) const;
+    unsigned long long send(CachedRow &row);
+    void markWritten(CachedRow &row, unsigned long long insertId);
+    void writeEach();
+    void writeInTransaction(const std::function<void()> &together);
+    bool settle(CachedRow &row);
+    void waitForSession(unsigned long session);
 
     Connection &m_connection;
     Query *m_query;
@@ -212,6 +249,14 @@ private:
     QHash<QString, EditMask> m_masks; // by lower-case column name
     QHash<QString, QString> m_labels; // by lower-case column name
     bool m_runningQuery = false;
+    int m_foundWrittenAfterLoss = 0;
+    int m_lostWriteWaitMs = 10000;
 };
+
+// Our own error numbers for a write whose reply was lost (see DataSet).
+namespace ErrorCode {
+inline constexpr unsigned LostSaveNotWritten = 50101; // looked for: not in the table, may be sent again
+inline constexpr unsigned LostSaveUnknown = 50102;    // could not look yet: nothing is sent before it is known
+} // namespace ErrorCode
 
 } // namespace db

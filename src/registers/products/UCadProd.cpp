@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -472,7 +473,7 @@ void TfrmCadProd::atualizaBotoesDoProduto()
     btnCancelar->setEnabled(editando);
     // Also with the list closed by a failed search: the search can be typed
     // again and the screen closed.
-    btnSair->setEnabled(!editando);
+    atualizaSaida();
     Edit1->setEnabled(!editando);
     DBGrid1->setEnabled(!editando);
 
@@ -508,6 +509,15 @@ void TfrmCadProd::dscSecaoDataChange()
     btnN->setEnabled(!editando);
     btnS->setEnabled(editando);
     btnC->setEnabled(editando);
+    atualizaSaida();
+}
+
+void TfrmCadProd::atualizaSaida()
+{
+    // A change in progress, or one the database refused, of a product or of a
+    // section is saved or cancelled first: closing would drop it.
+    const auto pendente = [](const db::DataSet *dados) { return dados->isEditing() || dados->updatesPending(); };
+    btnSair->setEnabled(!pendente(tblPreco) && !pendente(qrySecao));
 }
 
 void TfrmCadProd::btnNovoClick()
@@ -520,6 +530,7 @@ void TfrmCadProd::btnNovoClick()
 
 void TfrmCadProd::preencheNovoProduto()
 {
+    m_componentesDoNovo.clear();
     // Also a row begun by typing into an empty list gets a code: a product
     // without one could not be saved.
     qryEu->close();
@@ -555,7 +566,12 @@ bool TfrmCadProd::confereProduto()
 {
     if (!tblPreco->updatesPending())
         return true;
-    if (tblPreco->fieldByName(QStringLiteral("descricao")).asString().trimmed().isEmpty()) {
+    // A stored product whose description was already blank can still be
+    // edited; a new one, or a description erased, is refused.
+    const QString descricao = QStringLiteral("descricao");
+    const bool apagada = tblPreco->currentRowIsNew()
+        || !tblPreco->originalValue(descricao).asString().trimmed().isEmpty();
+    if (apagada && tblPreco->fieldByName(descricao).asString().trimmed().isEmpty()) {
         dialogs::message(this, QStringLiteral("Informe a DESCRIÇÃO do produto."), Atencao, dialogs::Icon::Warning);
         DBEdit1->setFocus(Qt::OtherFocusReason);
         return false;
@@ -565,12 +581,71 @@ bool TfrmCadProd::confereProduto()
 
 void TfrmCadProd::gravaProduto()
 {
+    const QString codigo = tblPreco->isOpen() ? tblPreco->fieldByName(CodProd).asString() : QString();
+    const bool novo = tblPreco->currentRowIsNew();
+    const QStringList aMover = novo ? componentesAMover(codigo) : QStringList();
     try {
-        tblPreco->applyUpdates();
+        if (aMover.isEmpty())
+            tblPreco->applyUpdates();
+        else
+            // The components follow the product to its new code, or neither
+            // is written.
+            tblPreco->applyUpdates([&] {
+                qryEu->close();
+                qryEu->setSql(QStringLiteral("update cadcomposicao set codprodvenda=") + SomenteNumeros(codigo)
+                              + QStringLiteral(" where codcompo in (") + aMover.join(QLatin1Char(','))
+                              + QLatin1Char(')'));
+                qryEu->execSql();
+            });
     } catch (const db::Error &erro) {
-        if (erro.number() != ChaveDuplicada || !renumeraProdutoNovo())
+        if (erro.number() == db::ErrorCode::LostSaveNotWritten) {
+            dialogs::message(this,
+                             QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o produto não "
+                                            "foi gravado.\rEle continua na tela: pressione Salvar para gravá-lo "
+                                            "novamente ou Cancelar para desistir."),
+                             Atencao, dialogs::Icon::Warning);
+            return;
+        }
+        if (erro.number() != ChaveDuplicada || !novo || !chavePrimaria(erro) || !renumeraProdutoNovo())
             throw;
+        return;
     }
+    // Written, with its components where they belong.
+    if (novo && !tblPreco->updatesPending())
+        m_componentesDoNovo.clear();
+    if (tblPreco->foundWrittenAfterLoss() > 0)
+        dialogs::message(this,
+                         QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas o produto %1 "
+                                        "foi gravado.")
+                             .arg(codigo),
+                         Atencao, dialogs::Icon::Information);
+}
+
+void TfrmCadProd::componenteLancado(const QString &codcompo)
+{
+    // Only the components of a product not yet in the table can be left
+    // behind by a renumbering.
+    if (!tblPreco->isOpen() || !tblPreco->currentRowIsNew())
+        return;
+    m_componentesDoNovo.append({SomenteNumeros(codcompo), tblPreco->fieldByName(CodProd).asString()});
+}
+
+QStringList TfrmCadProd::componentesAMover(const QString &codigo) const
+{
+    QStringList codigos;
+    for (const auto &[componente, produto] : m_componentesDoNovo) {
+        if (produto != codigo)
+            codigos << componente;
+    }
+    return codigos;
+}
+
+bool TfrmCadProd::chavePrimaria(const db::Error &erro)
+{
+    // "Duplicate entry '58' for key 'PRIMARY'" (MySQL 8 names it
+    // 'cadprod.PRIMARY'); the key's name ends the text, whatever the entry holds.
+    static const QRegularExpression primaria(QStringLiteral("for key '(?:[^']*\\.)?PRIMARY'$"));
+    return primaria.match(erro.text()).hasMatch();
 }
 
 bool TfrmCadProd::renumeraProdutoNovo()
@@ -594,17 +669,26 @@ bool TfrmCadProd::renumeraProdutoNovo()
     tblPreco->edit();
     tblPreco->setValue(CodProd, proximo);
     tblPreco->post();
+    QString composicao;
+    if (const qsizetype componentes = componentesAMover(proximo).size(); componentes > 0)
+        composicao = QStringLiteral("A composição lançada com o código %1 (%2 componente(s)) passa para o código %3 "
+                                    "quando o produto for gravado.\r")
+                         .arg(usado)
+                         .arg(componentes)
+                         .arg(proximo);
     dialogs::message(this,
                      QStringLiteral("O código %1 já foi usado por outro produto, gravado em outra estação.\r"
-                                    "O produto não foi gravado: ele recebeu o código %2 e continua na tela.\r"
-                                    "Pressione Salvar para gravá-lo ou Cancelar para desistir.")
-                         .arg(usado, proximo),
+                                    "O produto não foi gravado: ele recebeu o código %2 e continua na tela.\r")
+                             .arg(usado, proximo)
+                         + composicao + QStringLiteral("Pressione Salvar para gravá-lo ou Cancelar para desistir."),
                      Atencao, dialogs::Icon::Warning);
     return true;
 }
 
 void TfrmCadProd::btnCancelarClick()
 {
+    // Components already written stay with the code they were written for.
+    m_componentesDoNovo.clear();
     tblPreco->cancel();
     tblPreco->cancelUpdates();
     DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -632,7 +716,23 @@ void TfrmCadProd::btnSClick()
             return;
         }
     }
-    qrySecao->applyUpdates();
+    try {
+        qrySecao->applyUpdates();
+    } catch (const db::Error &erro) {
+        if (erro.number() != db::ErrorCode::LostSaveNotWritten)
+            throw;
+        dialogs::message(this,
+                         QStringLiteral("A conexão com o banco de dados caiu durante a gravação e a seção não foi "
+                                        "gravada.\rEla continua na tela: pressione Salvar para gravá-la novamente ou "
+                                        "Cancelar para desistir."),
+                         Atencao, dialogs::Icon::Warning);
+        return;
+    }
+    if (qrySecao->foundWrittenAfterLoss() > 0)
+        dialogs::message(this,
+                         QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas a seção foi "
+                                        "gravada."),
+                         Atencao, dialogs::Icon::Information);
 }
 
 void TfrmCadProd::btnCClick()

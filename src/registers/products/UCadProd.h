@@ -2,7 +2,10 @@
 
 #include "screens/base/UModelo.h"
 
+#include <QList>
 #include <QPointer>
+
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -11,6 +14,7 @@ class QPushButton;
 
 namespace db {
 class DataSet;
+class Error;
 class Query;
 } // namespace db
 
@@ -94,6 +98,11 @@ public:
     // as this workstation reaches it.
     QString caminhoDaFoto() const;
 
+    // The composition screen wrote a component (its codcompo) for the
+    // current product: one not yet in the table takes it along when it is
+    // saved under another code.
+    void componenteLancado(const QString &codcompo);
+
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -114,6 +123,14 @@ private:
     bool confereProduto();
     void gravaProduto();
     bool renumeraProdutoNovo();
+    void atualizaSaida();
+    // The components written for a new product under a code other than `codigo`.
+    QStringList componentesAMover(const QString &codigo) const;
+    static bool chavePrimaria(const db::Error &erro);
+
+    // Components written for the new product not yet saved: codcompo and the
+    // product code they were written with.
+    QList<std::pair<QString, QString>> m_componentesDoNovo;
 };
 
 // The product register while it is open; empty otherwise.

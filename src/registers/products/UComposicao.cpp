@@ -198,6 +198,7 @@ void TfrmComposicao::AdvGlowButton1Click()
                   + QStringLiteral(",qtde=") + quantidade() + QStringLiteral(",cadcomposicao.codprodvenda=") + produto);
     qryEu->execSql();
     const QString novo = QString::number(qryEu->lastInsertId());
+    cadastro().componenteLancado(novo);
     qryComposicao->refresh();
     qryComposicao->locate(QStringLiteral("codcompo"), novo);
 }

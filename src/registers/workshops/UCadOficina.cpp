@@ -2,6 +2,7 @@
 
 #include "data/StatementRules.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
@@ -285,8 +286,8 @@ void TfrmCadOficina::btnNovoClick()
     PageControl1->setCurrentIndex(0);
     if (!tblFornec->isOpen())
         tblFornec->open();
+    // The new row is marked a workshop as it begins (dscFornecStateChange).
     tblFornec->append();
-    tblFornec->setValue(QStringLiteral("tipofornec"), QStringLiteral("O"));
     DBEdit1->setFocus();
 }
 
@@ -304,12 +305,26 @@ void TfrmCadOficina::btnSalvarClick()
     if (tblFornec->isOpen()) {
         try {
             tblFornec->applyUpdates();
-        } catch (...) {
+        } catch (const db::Error &erro) {
             // What was refused stays in memory: the user corrects it and
             // saves again, or cancels; the screen is not left meanwhile.
             modoEntrada();
+            if (erro.number() != db::ErrorCode::LostSaveNotWritten)
+                throw;
+            dialogs::message(this,
+                QStringLiteral("A conexão com o banco de dados caiu durante a gravação e a oficina não foi gravada.\r"
+                               "Ela continua na tela: pressione Salvar para gravá-la novamente ou Cancelar para "
+                               "desistir."),
+                Atencao, dialogs::Icon::Warning);
+            return;
+        } catch (...) {
+            modoEntrada();
             throw;
         }
+        if (tblFornec->foundWrittenAfterLoss() > 0)
+            dialogs::message(this,
+                QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas a oficina foi gravada."),
+                Atencao, dialogs::Icon::Information);
     }
     qryLista->refresh();
 }
@@ -328,6 +343,10 @@ void TfrmCadOficina::btnSairClick()
 
 void TfrmCadOficina::dscFornecStateChange()
 {
+    // However a row begins ("Novo", or typing into an empty details page),
+    // it is a workshop: without the kind no list, lookup or routing shows it.
+    if (tblFornec->state() == db::DataSet::State::Insert)
+        tblFornec->setValue(QStringLiteral("tipofornec"), QStringLiteral("O"));
     // A box of a shown workshop was typed into: the change can be saved or
     // cancelled, and not silently lost by leaving the screen.
     if (tblFornec->isEditing() && !btnSalvar->isEnabled())

@@ -50,7 +50,8 @@ public:
     void Edit1Change();
     void DBGrid1DblClick();
     void tblFornecAfterOpen();
-    // The data set began editing by itself (typing into a box of a shown workshop).
+    // The data set changed state: a new row (however begun) becomes a
+    // workshop, and editing begun by typing into a box moves the buttons.
     void dscFornecStateChange();
 
     widgets::PictureButton *btnNovo;

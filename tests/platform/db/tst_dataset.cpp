@@ -1,3 +1,4 @@
+#include "support/LostReply.h"
 #include "support/TestDatabase.h"
 
 #include "data/SchemaAdditions.h"
@@ -406,6 +407,34 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("delete from cadprod where codprod=58"));
         products->applyUpdates();
         QCOMPARE(m_db->scalar(QStringLiteral("select descricao from cadprod where codprod=58")), QStringLiteral("PULSEIRA"));
+    }
+
+    void aLostReplyIsNeverSentAgainBeforeItIsKnown()
+    {
+        // The client gives up after a second, and does not wait for a
+        // statement still running on the server.
+        m_connection->close();
+        m_connection->setTimeouts(10, 1, 10);
+        m_connection->open();
+        auto dataSet = workshops();
+        dataSet->setLostWriteWaitMs(0);
+        dataSet->append();
+        dataSet->setValue(QStringLiteral("fornecedor"), QStringLiteral("OFICINA TARDIA"));
+        dataSet->setValue(QStringLiteral("tipofornec"), QStringLiteral("O"));
+        const QString count = QStringLiteral("select count(*) from cadfornec where fornecedor='OFICINA TARDIA'");
+        {
+            LostReply trap(*m_db, QStringLiteral("cadfornec"), LostReply::Kind::WrittenLate);
+            QCOMPARE(refusal([&] { dataSet->applyUpdates(); }), QString::number(db::ErrorCode::LostSaveUnknown));
+            QVERIFY(dataSet->updatesPending());
+        } // dropping the trigger waits for the insert to end
+
+        QCOMPARE(m_db->scalar(count), QStringLiteral("1"));
+        dataSet->applyUpdates();
+        QCOMPARE(dataSet->foundWrittenAfterLoss(), 1);
+        QVERIFY(!dataSet->updatesPending());
+        QCOMPARE(m_db->scalar(count), QStringLiteral("1"));
+        QCOMPARE(dataSet->fieldByName(QStringLiteral("codfornec")).asString(),
+                 m_db->scalar(QStringLiteral("select codfornec from cadfornec where fornecedor='OFICINA TARDIA'")));
     }
 
     void signalsFollowEveryMoveStateAndFieldChange()

@@ -1,5 +1,7 @@
 #include "registers/products/ProductFixture.h"
 
+#include "support/LostReply.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DbCheckBox.h"
@@ -21,6 +23,8 @@
 #include <QRadioButton>
 
 using State = db::DataSet::State;
+
+Q_DECLARE_METATYPE(LostReply::Kind)
 
 namespace {
 
@@ -505,6 +509,158 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->seam.texts(), QStringList());
         QCOMPARE(m_fixture->db.rows(QStringLiteral("select codprod, descricao, und, revenda from cadprod")),
                  QStringList{QStringLiteral("1|PRIMEIRO PRODUTO|UN|S")});
+    }
+
+    void aDuplicateOfAnotherKeyIsRefusedWithoutRenumbering_data()
+    {
+        QTest::addColumn<bool>("novo"); // a new product, else BRINCO (20) edited
+        QTest::addColumn<QString>("code");
+        QTest::newRow("an edited product") << false << QStringLiteral("20");
+        QTest::newRow("a new product") << true << QStringLiteral("58");
+    }
+
+    void aDuplicateOfAnotherKeyIsRefusedWithoutRenumbering()
+    {
+        QFETCH(bool, novo);
+        QFETCH(QString, code);
+        // A suite's database may keep references unique.
+        m_fixture->db.exec(QStringLiteral("alter table cadprod add unique key uk_cadprod_referencia (Referencia)"));
+        const QStringList before = m_fixture->db.rows(QStringLiteral("select * from cadprod order by codprod"));
+        TfrmCadProd *tela = m_fixture->openRegister();
+        if (novo) {
+            tela->btnNovo->click();
+            typeText(tela->DBEdit1, QStringLiteral("BRINCO NOVO"));
+        } else {
+            QVERIFY(tela->tblPreco->locate(QStringLiteral("codprod"), code));
+        }
+        tela->DBEdit4->setFocus();
+        tela->DBEdit4->selectAll();
+        typeText(tela->DBEdit4, QStringLiteral("AN-10"));
+        tela->btnSalvar->click();
+
+        QCOMPARE(m_fixture->seam.shown.size(), 1);
+        QVERIFY2(m_fixture->seam.shown.first().text.startsWith(QStringLiteral("Já existe um registro com esta chave")),
+                 qPrintable(m_fixture->seam.shown.first().text));
+        QCOMPARE(tela->DBText1->text(), code);
+        QCOMPARE(m_fixture->db.rows(QStringLiteral("select * from cadprod order by codprod")), before);
+        QCOMPARE(enabledControls(tela), Editing);
+
+        // Mended, it is saved under its own code.
+        tela->DBEdit4->setFocus();
+        tela->DBEdit4->selectAll();
+        typeText(tela->DBEdit4, QStringLiteral("BR-NOVO"));
+        tela->btnSalvar->click();
+        QCOMPARE(m_fixture->seam.shown.size(), 1);
+        QCOMPARE(m_fixture->db.scalar(QStringLiteral("select Referencia from cadprod where codprod=") + code),
+                 QStringLiteral("BR-NOVO"));
+        QCOMPARE(m_fixture->db.scalar(QStringLiteral("select count(*) from cadprod")), novo ? QStringLiteral("7")
+                                                                                          : QStringLiteral("6"));
+        QCOMPARE(enabledControls(tela), Browsing);
+    }
+
+    void aSaveWhoseReplyIsLostIsLookedForAndNeverRenumbered_data()
+    {
+        QTest::addColumn<LostReply::Kind>("loss");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("killed before the insert")
+            << LostReply::Kind::NotWritten
+            << QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o produto não foi gravado.\r"
+                              "Ele continua na tela: pressione Salvar para gravá-lo novamente ou Cancelar para "
+                              "desistir.");
+        QTest::newRow("written after the client gave up")
+            << LostReply::Kind::WrittenLate
+            << QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas o produto 58 foi gravado.");
+    }
+
+    void aSaveWhoseReplyIsLostIsLookedForAndNeverRenumbered()
+    {
+        QFETCH(LostReply::Kind, loss);
+        QFETCH(QString, message);
+        // The client gives up after a second; the server may still be at work.
+        m_fixture->connection.close();
+        m_fixture->connection.setTimeouts(10, 1, 10);
+        m_fixture->connection.open();
+        TfrmCadProd *tela = m_fixture->openRegister();
+        tela->btnNovo->click();
+        typeText(tela->DBEdit1, QStringLiteral("ANEL SEM RESPOSTA"));
+        LostReply trap(m_fixture->db, QStringLiteral("cadprod"), loss);
+        tela->btnSalvar->click();
+        trap.disarm();
+
+        QCOMPARE(m_fixture->seam.texts(), QStringList{message});
+        const QString saved = QStringLiteral("select codprod, descricao from cadprod where codprod>57");
+        if (loss == LostReply::Kind::WrittenLate) {
+            QCOMPARE(m_fixture->db.rows(saved), QStringList{QStringLiteral("58|ANEL SEM RESPOSTA")});
+            QVERIFY(!tela->tblPreco->updatesPending());
+            QCOMPARE(enabledControls(tela), Browsing);
+            return;
+        }
+        QCOMPARE(m_fixture->db.rows(saved), QStringList());
+        QCOMPARE(enabledControls(tela), Editing);
+        // The next "Salvar" writes it once, under its own code.
+        tela->btnSalvar->click();
+        QCOMPARE(m_fixture->seam.shown.size(), 1);
+        QCOMPARE(m_fixture->db.rows(saved), QStringList{QStringLiteral("58|ANEL SEM RESPOSTA")});
+        QCOMPARE(enabledControls(tela), Browsing);
+    }
+
+    void pendingSectionChangesKeepTheScreenOpen_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved"); // "Salvar" pressed, and refused by the table
+        QTest::newRow("a section being typed") << QStringLiteral("BRINCOS") << false;
+        QTest::newRow("a section the database refused") << QString(41, QLatin1Char('S')) << true;
+    }
+
+    void pendingSectionChangesKeepTheScreenOpen()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        TfrmCadProd *tela = m_fixture->openRegister();
+        tela->btnN->click();
+        typeText(tela->edtSecao, typed);
+        if (saved) {
+            tela->btnS->click();
+            QCOMPARE(m_fixture->seam.shown.size(), 1);
+            QCOMPARE(tela->qrySecao->state(), State::Browse);
+            QVERIFY(tela->qrySecao->updatesPending());
+        }
+        QVERIFY(!tela->btnSair->isEnabled());
+        QTest::keyClick(tela->DBGrid1, Qt::Key_Escape);
+        QVERIFY(tela->isVisible());
+        QCOMPARE(tela->edtSecao->text(), typed);
+
+        tela->btnC->click();
+        QVERIFY(tela->btnSair->isEnabled());
+        QTest::keyClick(tela->DBGrid1, Qt::Key_Escape);
+        QVERIFY(!tela->isVisible());
+        QCOMPARE(m_fixture->db.scalar(QStringLiteral("select count(*) from cadsecao")), QStringLiteral("2"));
+    }
+
+    void aStoredProductWithABlankDescriptionCanBeEdited_data()
+    {
+        QTest::addColumn<QString>("stored"); // as SQL
+        QTest::newRow("empty") << QStringLiteral("''");
+        QTest::newRow("blanks") << QStringLiteral("'   '");
+        QTest::newRow("null") << QStringLiteral("NULL");
+    }
+
+    void aStoredProductWithABlankDescriptionCanBeEdited()
+    {
+        QFETCH(QString, stored);
+        m_fixture->db.exec(QStringLiteral("insert into cadprod (codprod, descricao, Referencia) values (60, ") + stored
+                           + QStringLiteral(", 'SEM-DESC')"));
+        TfrmCadProd *tela = m_fixture->openRegister();
+        QVERIFY(tela->tblPreco->locate(QStringLiteral("codprod"), QStringLiteral("60")));
+        tela->DBEdit4->setFocus();
+        tela->DBEdit4->selectAll();
+        typeText(tela->DBEdit4, QStringLiteral("COM-REF"));
+        tela->btnSalvar->click();
+
+        QCOMPARE(m_fixture->seam.texts(), QStringList());
+        QCOMPARE(m_fixture->db.scalar(QStringLiteral("select Referencia from cadprod where codprod=60")),
+                 QStringLiteral("COM-REF"));
+        QCOMPARE(enabledControls(tela), Browsing);
     }
 
     void theMainWindowShowsProductsOnlyWhenTheSettingsAsk_data()

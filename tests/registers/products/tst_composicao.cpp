@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupComboBox.h"
 #include "platform/widgets/DbText.h"
@@ -228,6 +229,64 @@ private Q_SLOTS:
         choose(tela, QStringLiteral("ANEL PARAFUSO"));
         tela->AdvGlowButton1->click();
         QCOMPARE(composition(QStringLiteral("75")), QStringList{QStringLiteral("10|0.00000")});
+    }
+
+    void componentsOfARenumberedProductFollowItInTheSameTransaction_data()
+    {
+        QTest::addColumn<bool>("moveRefused"); // the first save after the renumbering fails on the components
+        QTest::newRow("saved after the renumbering") << false;
+        QTest::newRow("the move refused, then saved") << true;
+    }
+
+    void componentsOfARenumberedProductFollowItInTheSameTransaction()
+    {
+        QFETCH(bool, moveRefused);
+        m_cadastro->btnNovo->click();
+        typeText(m_cadastro->DBEdit1, QStringLiteral("ANEL COMPOSTO"));
+        TfrmComposicao *tela = openComposition();
+        for (const QString &component : {QStringLiteral("ANEL PARAFUSO"), QStringLiteral("BRINCO")}) {
+            choose(tela, component);
+            tela->AdvGlowButton1->click();
+        }
+        tela->btnSair->click();
+        // Another workstation saved its own product 75, composed too.
+        m_fixture->db.exec(QStringLiteral("insert into cadprod (codprod, descricao) values (75, 'DA OUTRA ESTACAO')"));
+        m_fixture->db.exec(
+            QStringLiteral("insert into cadcomposicao (codprodvenda, codproduso, qtde) values (75, 30, 9)"));
+        const QStringList ours{QStringLiteral("10|0.00000"), QStringLiteral("20|0.00000")};
+        const QStringList theirs{QStringLiteral("30|9.00000")};
+
+        m_cadastro->btnSalvar->click();
+        QCOMPARE(m_fixture->seam.texts(),
+                 QStringList{QStringLiteral(
+                     "O código 75 já foi usado por outro produto, gravado em outra estação.\r"
+                     "O produto não foi gravado: ele recebeu o código 76 e continua na tela.\r"
+                     "A composição lançada com o código 75 (2 componente(s)) passa para o código 76 quando o produto "
+                     "for gravado.\rPressione Salvar para gravá-lo ou Cancelar para desistir.")});
+        if (moveRefused) {
+            m_fixture->db.exec(QStringLiteral("create trigger recusa_composicao before update on cadcomposicao "
+                                              "for each row signal sqlstate '45000' "
+                                              "set message_text='COMPOSICAO BLOQUEADA'"));
+            m_cadastro->btnSalvar->click();
+            QCOMPARE(m_fixture->seam.shown.size(), 2);
+            QVERIFY(m_fixture->seam.shown.last().text.contains(QStringLiteral("COMPOSICAO BLOQUEADA")));
+            // Neither the product nor its components: both or none.
+            QCOMPARE(m_fixture->db.scalar(QStringLiteral("select count(*) from cadprod where codprod=76")),
+                     QStringLiteral("0"));
+            QCOMPARE(composition(QStringLiteral("75")), ours + theirs);
+            QVERIFY(m_cadastro->btnSalvar->isEnabled());
+            m_fixture->db.exec(QStringLiteral("drop trigger recusa_composicao"));
+        }
+        m_cadastro->btnSalvar->click();
+
+        QCOMPARE(m_fixture->seam.shown.size(), moveRefused ? 2 : 1);
+        QCOMPARE(m_fixture->db.scalar(QStringLiteral("select descricao from cadprod where codprod=76")),
+                 QStringLiteral("ANEL COMPOSTO"));
+        QCOMPARE(composition(QStringLiteral("76")), ours);
+        QCOMPARE(composition(QStringLiteral("75")), theirs);
+        QCOMPARE(shownRows(m_cadastro->DBGrid2),
+                 (QStringList{QStringLiteral("ANEL PARAFUSO|0.00000"), QStringLiteral("BRINCO|0.00000")}));
+        QVERIFY(!m_cadastro->btnSalvar->isEnabled());
     }
 
     void excluirProdutoRemovesTheSelectedComponentAfterConfirmation_data()

@@ -1,3 +1,4 @@
+#include "support/LostReply.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
@@ -23,6 +24,8 @@
 
 using namespace Qt::StringLiterals;
 using State = db::DataSet::State;
+
+Q_DECLARE_METATYPE(LostReply::Kind)
 
 namespace {
 
@@ -578,6 +581,103 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows(QStringLiteral("select fornecedor, ifnull(tel1, 'NULL') from cadfornec where ") + gravada),
             QStringList {gravado});
         QCOMPARE(contaOficinas(), QString::number(antes.size() + (nova ? 1 : 0)));
+    }
+
+    void aWorkshopBegunByTypingIsStoredAsAWorkshop_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("typing into the empty register after Novo and Cancelar") << QStringLiteral("vazio");
+        QTest::newRow("typing into a picked workshop deleted meanwhile") << QStringLiteral("excluida");
+    }
+
+    void aWorkshopBegunByTypingIsStoredAsAWorkshop()
+    {
+        QFETCH(QString, como);
+        if (como == QLatin1String("vazio"))
+            m_db->exec(QStringLiteral("delete from cadfornec where tipofornec='O'"));
+        auto tela = abre();
+        if (como == QLatin1String("vazio")) {
+            clica(tela->btnNovo);
+            clica(tela->btnCancelar);
+        } else {
+            m_db->exec(QStringLiteral("delete from cadfornec where codfornec=5"));
+            escolhe(*tela, QStringLiteral("BANHO BRILHO"));
+        }
+        QVERIFY(tela->tblFornec->isOpen());
+        QVERIFY(tela->tblFornec->isEmpty());
+
+        redigita(tela->DBEdit1, QStringLiteral("oficina digitada"));
+        QCOMPARE(tela->tblFornec->state(), State::Insert);
+        clica(tela->btnSalvar);
+
+        QCOMPARE(m_seam->texts(), QStringList());
+        QCOMPARE(m_db->rows(QStringLiteral("select tipofornec from cadfornec where fornecedor='OFICINA DIGITADA'")),
+            QStringList {QStringLiteral("O")});
+        QVERIFY(listados(*tela).contains(QStringLiteral("OFICINA DIGITADA")));
+    }
+
+    void aSaveWhoseReplyIsLostIsLookedForAndNeverSentTwice_data()
+    {
+        QTest::addColumn<bool>("nova"); // a new workshop, else the picked BANHO BRILHO edited
+        QTest::addColumn<LostReply::Kind>("perda");
+        QTest::addColumn<QString>("mensagem");
+
+        const QString naoGravada = QStringLiteral(
+            "A conexão com o banco de dados caiu durante a gravação e a oficina não foi gravada.\r"
+            "Ela continua na tela: pressione Salvar para gravá-la novamente ou Cancelar para desistir.");
+        const QString gravada
+            = QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas a oficina foi gravada.");
+        QTest::newRow("new, killed before the insert") << true << LostReply::Kind::NotWritten << naoGravada;
+        QTest::newRow("new, written after the client gave up") << true << LostReply::Kind::WrittenLate << gravada;
+        QTest::newRow("edited, killed before the update") << false << LostReply::Kind::NotWritten << naoGravada;
+        QTest::newRow("edited, written after the client gave up") << false << LostReply::Kind::WrittenLate << gravada;
+    }
+
+    void aSaveWhoseReplyIsLostIsLookedForAndNeverSentTwice()
+    {
+        QFETCH(bool, nova);
+        QFETCH(LostReply::Kind, perda);
+        QFETCH(QString, mensagem);
+        // The client gives up after a second; the server may still be at work.
+        m_conexao->close();
+        m_conexao->setTimeouts(10, 1, 10);
+        m_conexao->open();
+        const bool gravou = perda == LostReply::Kind::WrittenLate;
+
+        auto tela = abre();
+        if (nova) {
+            clica(tela->btnNovo);
+        } else {
+            escolhe(*tela, QStringLiteral("BANHO BRILHO"));
+            clica(tela->btnAlterar);
+        }
+        redigita(tela->DBEdit1, QStringLiteral("oficina sem resposta"));
+        LostReply armadilha(*m_db, QStringLiteral("cadfornec"), perda,
+            nova ? QStringLiteral("insert") : QStringLiteral("update"));
+        clica(tela->btnSalvar);
+        armadilha.disarm();
+
+        QCOMPARE(m_seam->texts(), QStringList {mensagem});
+        QCOMPARE(m_seam->shown.first().icon, gravou ? dialogs::Icon::Information : dialogs::Icon::Warning);
+        const QString onde = QStringLiteral(" from cadfornec where fornecedor='OFICINA SEM RESPOSTA'");
+        const QString contagem = QStringLiteral("select count(*)") + onde;
+        QCOMPARE(m_db->scalar(contagem), gravou ? QStringLiteral("1") : QStringLiteral("0"));
+        if (gravou) {
+            // Done: the row knows its key and the list shows it.
+            QCOMPARE(botoes(*tela), QStringLiteral("10001"));
+            QCOMPARE(tela->tblFornec->fieldByName(QStringLiteral("codfornec")).asString(),
+                m_db->scalar(QStringLiteral("select codfornec") + onde));
+            QVERIFY(listados(*tela).contains(QStringLiteral("OFICINA SEM RESPOSTA")));
+            QVERIFY(!tela->tblFornec->updatesPending());
+        } else {
+            // Kept for the next "Salvar", which writes it once.
+            QCOMPARE(botoes(*tela), QStringLiteral("00110"));
+            clica(tela->btnSalvar);
+            QCOMPARE(m_seam->shown.size(), 1);
+            QCOMPARE(botoes(*tela), QStringLiteral("10001"));
+        }
+        QCOMPARE(m_db->scalar(contagem), QStringLiteral("1"));
+        QCOMPARE(contaOficinas(), nova ? QStringLiteral("10") : QStringLiteral("9"));
     }
 
     void oficinasInTheMainWindowOpensTheRegister()
