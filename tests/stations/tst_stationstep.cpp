@@ -110,7 +110,10 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(estacao()->Memo1->isHidden());
         QVERIFY(!frmEncaminhamento);
-        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+        // The next scan lands in the bar-code field (the offscreen platform
+        // does not always give the station back its activation after the
+        // routing window).
+        QCOMPARE(estacao()->focusWidget(), static_cast<QWidget *>(estacao()->RzNumericEdit1));
         QCOMPARE(logLinesWith(u"| AVISO | O registro está em uso por outra estação"_s), 1);
 
         // Free again: trying again records the step.

@@ -269,7 +269,7 @@ void SupportLog::append(const QString &entry)
 
 void SupportLog::rotate()
 {
-    const auto numbered = [this](int n) { return m_filePath + QLatin1Char('.') + QString::number(n); };
+    const auto numbered = [this](int n) -> QString { return m_filePath + QLatin1Char('.') + QString::number(n); };
     if (m_limits.files == 1) {
         QFile::remove(m_filePath);
         return;

@@ -6,6 +6,7 @@
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,6 +151,10 @@ private Q_SLOTS:
         seam.onModal = [](QDialog *janela) {
             auto *login = qobject_cast<TLogin *>(janela);
             login->show();
+            login->activateWindow();
+            QApplication::setActiveWindow(login);
+            if (!QTest::qWaitForWindowActive(login))
+                qWarning("the login window did not become active");
             QTest::keyClicks(login->ValorNome, u"OPERADOR"_s);
             QTest::keyClick(login->ValorNome, Qt::Key_Return);
             QTest::keyClicks(login->ValorSenha, u"s3gr'edo"_s);
