@@ -488,39 +488,51 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::Error, run(*m_connection, QStringLiteral("SELECT * FROM nenhuma_tabela")));
         QVERIFY(m_connection->serverInTransaction());
 
-        // The other session has written more, so the server picks this one
-        // as the deadlock's victim.
+        run(*m_connection, QStringLiteral("ROLLBACK"));
+        QVERIFY(!m_connection->serverInTransaction());
+
+        // A deadlock: the other session has written more, so the server
+        // picks this one as the victim and rolls its whole transaction back.
+        // A short lock wait on both sides: a loaded server has been seen not
+        // to detect the cycle at once, and the scenario is then tried again.
         db::Connection other;
         TestDatabase::configure(other, m_fx->db().name());
         other.open();
-        run(other, QStringLiteral("START TRANSACTION"));
-        run(other, lock.arg(theirs));
-        run(other, QStringLiteral("INSERT INTO situacao (coditem, status) VALUES (2001, 'X'), (2002, 'X'), "
-                                  "(2003, 'X'), (2004, 'X'), (2005, 'X'), (2006, 'X'), (2007, 'X'), (2008, 'X')"));
-        const unsigned long otherThread = other.threadId();
-        std::atomic<bool> finished{false};
-        std::thread waits([&] {
-            try {
-                run(other, lock.arg(mine));
-            } catch (const db::Error &) {
-            }
-            finished = true;
-        });
+        for (db::Connection *c : {m_connection.get(), &other})
+            run(*c, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
         const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
                                                "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = %1");
-        while (!finished && m_fx->db().scalar(waiting.arg(otherThread)) != u"1"_s)
-            QThread::msleep(5);
-
         unsigned refusal = 0;
-        try {
-            run(*m_connection, lock.arg(theirs));
-        } catch (const db::Error &error) {
-            refusal = error.number();
+        for (int attempt = 0; attempt < 5 && refusal != 1213; ++attempt) {
+            run(*m_connection, QStringLiteral("START TRANSACTION"));
+            run(*m_connection, lock.arg(mine));
+            run(other, QStringLiteral("START TRANSACTION"));
+            run(other, lock.arg(theirs));
+            run(other, QStringLiteral("INSERT INTO situacao (coditem, status) VALUES (2001, 'X'), (2002, 'X'), "
+                                      "(2003, 'X'), (2004, 'X'), (2005, 'X'), (2006, 'X'), (2007, 'X'), (2008, 'X')"));
+            std::atomic<bool> finished{false};
+            std::thread waits([&] {
+                try {
+                    run(other, lock.arg(mine));
+                } catch (const db::Error &) {
+                }
+                finished = true;
+            });
+            while (!finished && m_fx->db().scalar(waiting.arg(other.threadId())) != u"1"_s)
+                QThread::msleep(5);
+            refusal = 0;
+            try {
+                run(*m_connection, lock.arg(theirs));
+            } catch (const db::Error &error) {
+                refusal = error.number();
+            }
+            waits.join();
+            // A lock wait that ran out ends the statement only.
+            QCOMPARE(m_connection->serverInTransaction(), refusal != 1213);
+            run(other, QStringLiteral("ROLLBACK"));
+            run(*m_connection, QStringLiteral("ROLLBACK"));
         }
-        waits.join();
-        run(other, QStringLiteral("ROLLBACK"));
         QCOMPARE(refusal, 1213u);
-        QVERIFY(!m_connection->serverInTransaction());
     }
 
     // Another station holds the item's rows: the step gives up after its

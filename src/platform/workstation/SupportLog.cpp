@@ -206,7 +206,6 @@ SupportLog::SupportLog(const QString &filePath, Limits limits, const QStringList
 {
     m_limits.bytesPerFile = std::max<qint64>(m_limits.bytesPerFile, 1024);
     m_limits.files = std::max(m_limits.files, 1);
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
     const QMutexLocker lock(&logMutex());
     activeLog() = this;
 }
@@ -261,6 +260,9 @@ void SupportLog::append(const QString &entry)
     const qint64 size = QFileInfo(m_filePath).size();
     if (size > 0 && size + bytes.size() > m_limits.bytesPerFile)
         rotate();
+    // The folder only when there is something to write: a run without
+    // events leaves the workstation as it was.
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QFile file(m_filePath);
     // A log that cannot be written must not stop the program.
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
