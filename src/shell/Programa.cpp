@@ -1,6 +1,8 @@
 #include "shell/Programa.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/Settings.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
 
@@ -12,6 +14,10 @@ int executaPrograma()
     Q_INIT_RESOURCE(resources); // the library is static: its resources register here
     QApplication::setApplicationName(QStringLiteral("ordem-producao"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ordem-producao.png")));
+    const workstation::Settings settings = workstation::Settings::current();
+    const workstation::SupportLog registroDeSuporte(
+        workstation::SupportLog::defaultFilePath(),
+        {settings.supportLogBytesPerFile(), settings.supportLogFiles()}, settings.secretValues());
     frmOrdemProducao = new TfrmOrdemProducao;
     if (!frmOrdemProducao->FormCreate()) {
         delete frmOrdemProducao;

@@ -7,6 +7,7 @@
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
+#include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
 #include "registers/workshops/UCadOficina.h"
 #include "registers/products/UCadProd.h"
@@ -84,10 +85,21 @@ TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
     setWindowTitle(dialogs::applicationTitle());
     UniConnection1.setDatabase(BancoPadrao);
     UniConnection1.setAfterConnect([this] { UniConnection1AfterConnect(); });
+    ligaRegistroDeSuporte();
     montaTela();
 }
 
 TfrmOrdemProducao::~TfrmOrdemProducao() = default;
+
+void TfrmOrdemProducao::ligaRegistroDeSuporte()
+{
+    workstation::SupportLog::setUserSource([] { return LoginUsuario; });
+    UniConnection1.setReconnectObserver([](int vezes) {
+        workstation::SupportLog::write(QStringLiteral("CONEXAO"),
+                                       QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")
+                                           + QString::number(vezes) + QStringLiteral("ª vez nesta execução)."));
+    });
+}
 
 bool TfrmOrdemProducao::FormCreate()
 {

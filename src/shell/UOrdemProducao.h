@@ -80,6 +80,8 @@ protected:
 
 private:
     void montaTela();
+    // The support log learns who is logged in and when the connection is opened again.
+    void ligaRegistroDeSuporte();
     QToolButton *botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y);
     void FormClose();
     void UniConnection1AfterConnect();

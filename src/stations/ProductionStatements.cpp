@@ -173,4 +173,14 @@ QString latestVisitLocked(const QString &codItem)
         + somenteNumeros(codItem) + QStringLiteral(" order by codSituacao desc limit 1 for update");
 }
 
+QString sessionLockWait(unsigned seconds)
+{
+    return QStringLiteral("SET SESSION innodb_lock_wait_timeout=") + QString::number(seconds);
+}
+
+QString sessionLockWaitDefault()
+{
+    return QStringLiteral("SET SESSION innodb_lock_wait_timeout=DEFAULT");
+}
+
 } // namespace stations::statements

@@ -86,6 +86,10 @@ QString workshopsNamed(db::Connection &connection, const QString &typed);
 // item, then reads its latest visit.
 QString lockItemVisits(const QString &codItem);
 QString latestVisitLocked(const QString &codItem);
+// How long the step's locking reads wait for another station's locks, and
+// back to the server's default for the session's other statements.
+QString sessionLockWait(unsigned seconds);
+QString sessionLockWaitDefault();
 
 } // namespace statements
 } // namespace stations

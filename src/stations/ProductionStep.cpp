@@ -10,6 +10,21 @@ namespace stations {
 
 namespace {
 
+constexpr unsigned LockWaitTimeout = 1205;
+constexpr unsigned Deadlock = 1213;
+
+testing::StepProbe &stepProbe()
+{
+    static testing::StepProbe probe;
+    return probe;
+}
+
+void probe(testing::StepPoint point, db::Connection &connection)
+{
+    if (stepProbe())
+        stepProbe()(point, connection);
+}
+
 void send(db::Query &query, const QStringList &lines)
 {
     query.close();
@@ -32,13 +47,50 @@ void read(db::Query &query, const QString &sql)
 // transaction with it.
 bool onlyTheStatementWasRefused(const db::Error &error)
 {
-    constexpr unsigned LockWaitTimeout = 1205;
-    constexpr unsigned Deadlock = 1213;
     return error.outcome() == db::Error::Outcome::Refused && !error.connectionLost()
         && error.number() != LockWaitTimeout && error.number() != Deadlock;
 }
 
+// The server still holds the step's transaction after a refusal. Some
+// refusals (a full lock table, among others) roll the whole transaction
+// back: the fallback and the opening would then be written one by one,
+// outside any transaction. A connection lost while asking took the
+// transaction with it.
+bool transactionSurvived(db::Connection &connection)
+{
+    try {
+        return connection.serverInTransaction();
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
+// The lock wait set for the step goes back to the server's default, so the
+// session's other statements (the registers' saves) wait as they always did.
+// A connection lost meanwhile is a new session with the default already.
+void restoreLockWait(db::Connection &connection)
+{
+    if (!connection.isOpen())
+        return;
+    try {
+        connection.run(statements::sessionLockWaitDefault(), db::Connection::StatementKind::Write);
+    } catch (const db::Error &) {
+        // The step's outcome stands; a broken connection is opened again by the next statement.
+    }
+}
+
 } // namespace
+
+ItemInUseElsewhere::ItemInUseElsewhere(const db::Error &cause)
+    : std::runtime_error(message().toStdString())
+    , m_cause(cause)
+{
+}
+
+QString ItemInUseElsewhere::message()
+{
+    return QStringLiteral("O registro está em uso por outra estação. Nada foi gravado: tente novamente.");
+}
 
 ItemMovedElsewhere::ItemMovedElsewhere()
     : std::runtime_error(message().toStdString())
@@ -51,33 +103,66 @@ QString ItemMovedElsewhere::message()
                           "Nada foi gravado: leia o código de barras novamente.");
 }
 
-void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen, const StepStatements &step)
+void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen, const StepStatements &step,
+                unsigned lockWaitSeconds)
 {
-    query.connection().transaction([&] {
-        // The first read waits while another station records a step on the
-        // item; the second then sees what that station committed.
-        read(query, statements::lockItemVisits(codItem));
-        read(query, statements::latestVisitLocked(codItem));
-        VisitSeen now;
-        if (!query.isEmpty()) {
-            now.codSituacao = query.fieldByName(QStringLiteral("codSituacao")).asString();
-            now.status = query.fieldByName(QStringLiteral("status")).asString();
-            now.open = query.fieldByName(QStringLiteral("usuariofinalizacao")).isNull();
-        }
-        if (seen.codSituacao.isEmpty() || now != seen)
-            throw ItemMovedElsewhere();
-
-        if (!step.closing.isEmpty()) {
-            try {
-                send(query, step.closing);
-            } catch (const db::Error &error) {
-                if (!onlyTheStatementWasRefused(error) || step.closingFallback.isEmpty())
-                    throw;
-                send(query, step.closingFallback);
+    db::Connection &connection = query.connection();
+    try {
+        connection.transaction([&] {
+            // Inside the transaction, on the session that takes the locks
+            // (nothing inside is sent again on another connection).
+            if (lockWaitSeconds > 0)
+                send(query, {statements::sessionLockWait(lockWaitSeconds)});
+            // The first read waits while another station records a step on the
+            // item; the second then sees what that station committed.
+            read(query, statements::lockItemVisits(codItem));
+            read(query, statements::latestVisitLocked(codItem));
+            VisitSeen now;
+            if (!query.isEmpty()) {
+                now.codSituacao = query.fieldByName(QStringLiteral("codSituacao")).asString();
+                now.status = query.fieldByName(QStringLiteral("status")).asString();
+                now.open = query.fieldByName(QStringLiteral("usuariofinalizacao")).isNull();
             }
-        }
-        send(query, step.opening);
-    });
+            if (seen.codSituacao.isEmpty() || now != seen)
+                throw ItemMovedElsewhere();
+            probe(testing::StepPoint::ItemLocked, connection);
+
+            if (!step.closing.isEmpty()) {
+                try {
+                    send(query, step.closing);
+                } catch (const db::Error &error) {
+                    if (!onlyTheStatementWasRefused(error) || step.closingFallback.isEmpty())
+                        throw;
+                    probe(testing::StepPoint::ClosingRefused, connection);
+                    if (!transactionSurvived(connection))
+                        throw;
+                    send(query, step.closingFallback);
+                }
+            }
+            send(query, step.opening);
+        });
+    } catch (const db::Error &error) {
+        if (lockWaitSeconds > 0)
+            restoreLockWait(connection);
+        if (error.number() == LockWaitTimeout || error.number() == Deadlock)
+            throw ItemInUseElsewhere(error);
+        throw;
+    } catch (...) {
+        if (lockWaitSeconds > 0)
+            restoreLockWait(connection);
+        throw;
+    }
+    if (lockWaitSeconds > 0)
+        restoreLockWait(connection);
 }
+
+namespace testing {
+
+void setStepProbe(StepProbe probe)
+{
+    stepProbe() = std::move(probe);
+}
+
+} // namespace testing
 
 } // namespace stations

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/db/Error.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace db {
+class Connection;
 class Query;
 }
 
@@ -31,6 +35,21 @@ public:
     static QString message();
 };
 
+// Another station held the item's rows longer than the step's lock wait,
+// or the server ended a deadlock by rolling this step back. Nothing was
+// written; the same step may simply be tried again.
+class ItemInUseElsewhere : public std::runtime_error
+{
+public:
+    explicit ItemInUseElsewhere(const db::Error &cause);
+    static QString message();
+    // The server's refusal, with the statement that met it (for support).
+    const db::Error &cause() const { return m_cause; }
+
+private:
+    db::Error m_cause;
+};
+
 // The statements of one production step: the closing of the open visit (when
 // there is one to close), the same closing with the fixed permanencia, and
 // the opening of the next visit. Each is a list of lines as support sees it.
@@ -43,11 +62,27 @@ struct StepStatements
 
 // Records a step as one transaction on the query's connection: the item's
 // visits are locked, its latest visit must still be the one seen, the
-// closing is sent (once more with the fallback when the server refuses it)
-// and then the opening. Any failure leaves the database as it was.
+// closing is sent (once more with the fallback when the server refuses it
+// and the transaction survived the refusal) and then the opening. Any
+// failure leaves the database as it was.
 //
-// Throws ItemMovedElsewhere, or db::Error whose statement() is the one that
-// failed. The query holds the last statement sent.
-void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen, const StepStatements &step);
+// lockWaitSeconds, when not 0, is how long the step's statements wait for
+// another station's locks (the session's innodb_lock_wait_timeout, set for
+// the step and put back to the server's default after it).
+//
+// Throws ItemMovedElsewhere, ItemInUseElsewhere, or db::Error whose
+// statement() is the one that failed. The query holds the last statement sent.
+void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen, const StepStatements &step,
+                unsigned lockWaitSeconds = 0);
+
+namespace testing {
+// Points of a step at which a test may act on the server through the step's
+// own connection, at moments it could not reach otherwise (a refusal after
+// which the server has ended the transaction, the screen while the step runs).
+enum class StepPoint { ItemLocked, ClosingRefused };
+using StepProbe = std::function<void(StepPoint, db::Connection &)>;
+// Installed for one test; an empty probe removes it. Never set by the program.
+void setStepProbe(StepProbe probe);
+} // namespace testing
 
 } // namespace stations

@@ -266,11 +266,15 @@ void TfrmEncaminhamento::encaminha()
     }
 
     try {
-        recordStep(*qryEu, item.codItem, UltimaVisita, passo);
+        estacao->gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
         dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
         close();
         estacao->voltaAoCodigoDeBarras();
+        return;
+    } catch (const ItemInUseElsewhere &emUso) {
+        close();
+        estacao->avisaItemEmUso(emUso);
         return;
     } catch (const db::Error &erro) {
         // Nothing was written; support reads the statement beside the fields.

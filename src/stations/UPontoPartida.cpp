@@ -7,16 +7,21 @@
 #include "platform/widgets/Code39Barcode.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
+#include "platform/workstation/Settings.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/frmLogin.h"
+#include "stations/TableEngine.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/WeightConfirmation.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +30,7 @@ QString UltimaReparticao;
 QString UltimoCodReparticao;
 QString UltimoCodFornec;
 stations::VisitSeen UltimaVisita;
+bool AvisoDoMotorMostrado = false;
 
 QPointer<TfrmPontoPartida> frmPontoPartida;
 
@@ -418,10 +424,13 @@ void TfrmPontoPartida::recebeItem(const QString &peso)
         statements::receptionOpening(conexao(), quem, item, peso, mesmaReparticao),
     };
     try {
-        recordStep(*qryEu, item.codItem, UltimaVisita, passo);
+        gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
         dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
+        return;
+    } catch (const ItemInUseElsewhere &emUso) {
+        avisaItemEmUso(emUso);
         return;
     } catch (const db::Error &erro) {
         mostraComandoQueFalhou(erro);
@@ -458,10 +467,43 @@ void TfrmPontoPartida::limpaEstacao()
     voltaAoCodigoDeBarras();
 }
 
+void TfrmPontoPartida::gravaPasso(db::Query &consulta, const QString &codItem, const stations::StepStatements &passo)
+{
+    stations::TableEngine motor;
+    {
+        // The step may wait for another station's locks: the screen shows it
+        // is busy, and gets its cursor back whatever the step's outcome.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto cursorDeVolta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        motor = stations::situacaoEngine(conexao());
+        stations::recordStep(consulta, codItem, UltimaVisita, passo,
+                             workstation::Settings::current().stepLockWaitSeconds());
+    }
+    if (!motor.transactional && !AvisoDoMotorMostrado) {
+        // Beside the fields, for support; the operator goes on.
+        AvisoDoMotorMostrado = true;
+        Memo1->setPlainText(stations::engineNotice(motor));
+        RLBarcode1->hide();
+        Memo1->show();
+    }
+}
+
+void TfrmPontoPartida::avisaItemEmUso(const stations::ItemInUseElsewhere &emUso)
+{
+    const db::Error &causa = emUso.cause();
+    workstation::SupportLog::write(QStringLiteral("AVISO"), stations::ItemInUseElsewhere::message() + QLatin1Char('\n')
+                                                               + causa.statement() + QStringLiteral("\n-- ")
+                                                               + QString::number(causa.number())
+                                                               + QStringLiteral(": ") + causa.text());
+    dialogs::message(this, stations::ItemInUseElsewhere::message(), Atencao, dialogs::Icon::Warning);
+    voltaAoCodigoDeBarras();
+}
+
 void TfrmPontoPartida::mostraComandoQueFalhou(const db::Error &erro)
 {
     Memo1->setPlainText(erro.statement() + QStringLiteral("\n\n-- ") + QString::number(erro.number())
                         + QStringLiteral(": ") + erro.text());
+    workstation::SupportLog::write(QStringLiteral("COMANDO"), Memo1->toPlainText());
     RLBarcode1->hide();
     Memo1->show();
 }

@@ -32,6 +32,9 @@ extern QString UltimoCodFornec;     // digits of its workshop code
 // The latest visit as the lookup showed it: a step writes only while it is
 // still the item's latest visit.
 extern stations::VisitSeen UltimaVisita;
+// The station has shown, in this run, that situacao keeps no transactions
+// (only the first step of the run shows it).
+extern bool AvisoDoMotorMostrado;
 
 // The starting-point station ("PONTO DE PARTIDA"): the operator scans an
 // item's bar code and sees the item, its order, its customer and where it
@@ -82,6 +85,12 @@ public:
     // After a recorded step: fields and lines empty, the item row closed,
     // ready for the next scan.
     void limpaEstacao();
+    // Records a step on the looked-up item (stations::recordStep) under a
+    // busy cursor, with the lock wait of the settings; on the first step of
+    // the run, a situacao without transactions is shown to support in Memo1.
+    void gravaPasso(db::Query &consulta, const QString &codItem, const stations::StepStatements &passo);
+    // Another station holds the item: nothing was written, the operator tries again.
+    void avisaItemEmUso(const stations::ItemInUseElsewhere &emUso);
     // Shows support the statement that failed, beside the fields.
     void mostraComandoQueFalhou(const db::Error &erro);
     void voltaAoCodigoDeBarras();

@@ -8,6 +8,7 @@
 #include "stations/WeightConfirmation.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -425,6 +426,149 @@ private Q_SLOTS:
         QCOMPARE(outcome, QStringLiteral("moved"));
         QCOMPARE(m_fx->visits(), (QStringList{u"ENCAMINHADO|2|LIMPEZA|0|1.500|MARIA|2|closed"_s,
                                               u"INICIADO|2|LIMPEZA|0|12.500|OPERADOR|1|open"_s}));
+    }
+
+    // A refusal after which the server no longer holds the transaction (a
+    // full lock table, a deadlock) must not let the fallback and the opening
+    // run one by one outside it. No such refusal can be provoked at will with
+    // a statement that only fails (a SIGNAL or a bad value leave the
+    // transaction open), so the probe ends the transaction on the server
+    // right after the closing's refusal, as those errors do.
+    void aRefusalThatEndedTheTransactionWritesNothing_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("reception") << Kind::Reception << "ENCAMINHADO";
+        QTest::newRow("finish") << Kind::FinishAndSendOn << "INICIADO";
+        QTest::newRow("waiting") << Kind::WaitingAndStart << "ENCAMINHADO";
+    }
+
+    void aRefusalThatEndedTheTransactionWritesNothing()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, status);
+        // A stay too long to measure: the server refuses the measured closing.
+        m_fx->addVisit(StationFixture::Item, status, 2, QStringLiteral("LIMPEZA"), true, 40 * 1440);
+        const QStringList before = m_fx->visits();
+        testing::setStepProbe([](testing::StepPoint point, db::Connection &connection) {
+            if (point == testing::StepPoint::ClosingRefused)
+                connection.run(QStringLiteral("ROLLBACK"), db::Connection::StatementKind::Write);
+        });
+        const auto noProbe = qScopeGuard([] { testing::setStepProbe({}); });
+        const StepStatements step
+            = stepOf(kind, Destination{QStringLiteral("3"), QStringLiteral("POLIMENTO"), QStringLiteral("0")});
+
+        try {
+            recordStep(*m_query, m_item.codItem, seen(), step);
+            QFAIL("the step was recorded");
+        } catch (const db::Error &error) {
+            // The refusal of the closing, as support must see it.
+            QCOMPARE(error.statement(), step.closing.join(QLatin1Char('\n')));
+        }
+        QCOMPARE(m_fx->visits(), before);
+        QVERIFY(!m_connection->inTransaction());
+    }
+
+    // What the step relies on: a refused statement leaves the transaction
+    // open on the server, a deadlock ends it, and the connection tells which.
+    void theServerTellsWhetherTheTransactionSurvivedARefusal()
+    {
+        const QString mine = m_fx->addVisit(StationFixture::Item, QStringLiteral("INICIADO"), 2,
+                                            QStringLiteral("LIMPEZA"), true);
+        const QString theirs = m_fx->addVisit(StationFixture::Item, QStringLiteral("ENCAMINHADO"), 1,
+                                              QStringLiteral("RECEPÇÃO"), false);
+        const auto run = [](db::Connection &c, const QString &sql) {
+            return c.run(sql, db::Connection::StatementKind::Write);
+        };
+        const QString lock = QStringLiteral("SELECT codSituacao FROM situacao WHERE codSituacao = %1 FOR UPDATE");
+
+        QVERIFY(!m_connection->serverInTransaction());
+        run(*m_connection, QStringLiteral("START TRANSACTION"));
+        run(*m_connection, lock.arg(mine));
+        QVERIFY_THROWS_EXCEPTION(db::Error, run(*m_connection, QStringLiteral("SELECT * FROM nenhuma_tabela")));
+        QVERIFY(m_connection->serverInTransaction());
+
+        run(*m_connection, QStringLiteral("ROLLBACK"));
+        QVERIFY(!m_connection->serverInTransaction());
+
+        // A deadlock: the other session has written more, so the server
+        // picks this one as the victim and rolls its whole transaction back.
+        // A short lock wait on both sides: a loaded server has been seen not
+        // to detect the cycle at once, and the scenario is then tried again.
+        db::Connection other;
+        TestDatabase::configure(other, m_fx->db().name());
+        other.open();
+        for (db::Connection *c : {m_connection.get(), &other})
+            run(*c, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                               "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = %1");
+        unsigned refusal = 0;
+        for (int attempt = 0; attempt < 5 && refusal != 1213; ++attempt) {
+            run(*m_connection, QStringLiteral("START TRANSACTION"));
+            run(*m_connection, lock.arg(mine));
+            run(other, QStringLiteral("START TRANSACTION"));
+            run(other, lock.arg(theirs));
+            run(other, QStringLiteral("INSERT INTO situacao (coditem, status) VALUES (2001, 'X'), (2002, 'X'), "
+                                      "(2003, 'X'), (2004, 'X'), (2005, 'X'), (2006, 'X'), (2007, 'X'), (2008, 'X')"));
+            std::atomic<bool> finished{false};
+            std::thread waits([&] {
+                try {
+                    run(other, lock.arg(mine));
+                } catch (const db::Error &) {
+                }
+                finished = true;
+            });
+            while (!finished && m_fx->db().scalar(waiting.arg(other.threadId())) != u"1"_s)
+                QThread::msleep(5);
+            refusal = 0;
+            try {
+                run(*m_connection, lock.arg(theirs));
+            } catch (const db::Error &error) {
+                refusal = error.number();
+            }
+            waits.join();
+            // A lock wait that ran out ends the statement only.
+            QCOMPARE(m_connection->serverInTransaction(), refusal != 1213);
+            run(other, QStringLiteral("ROLLBACK"));
+            run(*m_connection, QStringLiteral("ROLLBACK"));
+        }
+        QCOMPARE(refusal, 1213u);
+    }
+
+    // Another station holds the item's rows: the step gives up after its
+    // lock wait, says so, writes nothing, and leaves the session's wait as
+    // the server sets it for every other statement.
+    void aHeldItemEndsTheStepAfterItsLockWait()
+    {
+        m_fx->addVisit(StationFixture::Item, QStringLiteral("ENCAMINHADO"), 2, QStringLiteral("LIMPEZA"), true);
+        const QStringList before = m_fx->visits();
+        db::Connection otherStation;
+        TestDatabase::configure(otherStation, m_fx->db().name());
+        otherStation.open();
+        otherStation.run(QStringLiteral("START TRANSACTION"), db::Connection::StatementKind::Write);
+        otherStation.run(statements::lockItemVisits(m_item.codItem), db::Connection::StatementKind::Read);
+        const StepStatements step
+            = stepOf(Kind::Reception, Destination{QStringLiteral("2"), QStringLiteral("LIMPEZA"), QStringLiteral("0")});
+
+        try {
+            recordStep(*m_query, m_item.codItem, seen(), step, 1);
+            QFAIL("the step was recorded");
+        } catch (const ItemInUseElsewhere &inUse) {
+            QCOMPARE(inUse.cause().number(), 1205u);
+            QCOMPARE(inUse.cause().statement(), statements::lockItemVisits(m_item.codItem));
+        }
+        otherStation.run(QStringLiteral("ROLLBACK"), db::Connection::StatementKind::Write);
+        QCOMPARE(m_fx->visits(), before);
+        QVERIFY(!m_connection->inTransaction());
+        const auto value = [this](const QString &sql) {
+            return m_connection->run(sql, db::Connection::StatementKind::Read).rows.front().front().value_or(QString());
+        };
+        QCOMPARE(value(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")),
+                 value(QStringLiteral("SELECT @@GLOBAL.innodb_lock_wait_timeout")));
+
+        // Free again: the same step goes through.
+        recordStep(*m_query, m_item.codItem, seen(), step, 1);
+        QCOMPARE(m_fx->visits().size(), 2);
     }
 
     void textValuesAreStoredAsTyped_data()

@@ -180,6 +180,8 @@ void Connection::reconnect()
 {
     ++m_reconnects;
     connectHandle();
+    if (m_onReconnect)
+        m_onReconnect(m_reconnects);
 }
 
 void Connection::ensureUsable(bool mayReconnect)
@@ -232,6 +234,18 @@ bool Connection::noBackslashEscapes()
     unsigned int status = 0;
     mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+bool Connection::serverInTransaction()
+{
+    if (!m_mysql)
+        return false;
+    static constexpr char Empty[] = "DO 0";
+    if (mysql_real_query(m_mysql, Empty, sizeof Empty - 1) != 0)
+        throwCurrentError(QString::fromLatin1(Empty));
+    unsigned int status = 0;
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
 void Connection::throwCurrentError(const QString &sql)

@@ -73,11 +73,18 @@ public:
     // back and is passed on. Inside, a lost connection is never retried.
     void transaction(const std::function<void()> &body);
     bool inTransaction() const { return m_inTransaction; }
+    // Whether the server still holds this session's transaction: some
+    // refusals (a deadlock, a full lock table) roll the whole transaction
+    // back. An error reply carries no status, so this sends an empty
+    // statement and reads the status of its reply.
+    bool serverInTransaction();
 
     // The server's id of this session (for KILL in tests and support).
     unsigned long threadId() const;
     // How many times the connection was opened again after a loss.
     int reconnectCount() const { return m_reconnects; }
+    // Told of every such opening (the support log keeps them).
+    void setReconnectObserver(std::function<void(int count)> observer) { m_onReconnect = std::move(observer); }
 
 private:
     void connectHandle();
@@ -103,6 +110,7 @@ private:
     unsigned m_writeTimeout = 60;
     int m_pingAfterIdleMs = 1000;
     std::function<void()> m_afterConnect;
+    std::function<void(int)> m_onReconnect;
 
     bool m_wanted = false;      // opened by the program and not closed by it
     bool m_opening = false;     // inside open(), running the after-connect hook

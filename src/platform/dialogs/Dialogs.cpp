@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/workstation/Settings.h"
+#include "platform/workstation/SupportLog.h"
 
 #include <QDialog>
 #include <QInputDialog>
@@ -143,18 +144,25 @@ int showModal(QDialog *dialog)
 
 void reportError(QWidget *parent, const std::exception &error)
 {
+    const auto *dbError = dynamic_cast<const db::Error *>(&error);
     // A value the program refused before sending it is the user's to mend:
     // shown as the screens show their other refusals.
-    if (const auto *dbError = dynamic_cast<const db::Error *>(&error);
-        dbError && dbError->number() == db::ErrorCode::InvalidValue) {
+    if (dbError && dbError->number() == db::ErrorCode::InvalidValue) {
+        workstation::SupportLog::write(QStringLiteral("AVISO"), dbError->text());
         message(parent, dbError->text(), QStringLiteral("Atenção"), Icon::Warning);
         return;
     }
-    reportError(parent, errorText(error));
+    const QString text = errorText(error);
+    // Support also reads the statement that met the error.
+    workstation::SupportLog::write(QStringLiteral("ERRO"), dbError && !dbError->statement().isEmpty()
+                                                              ? text + QLatin1Char('\n') + dbError->statement()
+                                                              : text);
+    message(parent, text, applicationTitle(), Icon::Error);
 }
 
 void reportError(QWidget *parent, const QString &text)
 {
+    workstation::SupportLog::write(QStringLiteral("ERRO"), text);
     message(parent, text, applicationTitle(), Icon::Error);
 }
 

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace workstation {
 
 MissingSetting::MissingSetting(const QString &key, const QString &file)
@@ -185,6 +187,36 @@ bool Settings::showProducts() const
 {
     const QString configured = value(QStringLiteral("workstation/showProducts")).trimmed().toLower();
     return configured == QLatin1String("true") || configured == QLatin1String("1") || configured == QLatin1String("yes");
+}
+
+unsigned Settings::stepLockWaitSeconds() const
+{
+    return number(QStringLiteral("station/lockWaitSeconds"), 5);
+}
+
+qint64 Settings::supportLogBytesPerFile() const
+{
+    return qint64(number(QStringLiteral("support/logKiB"), 1024)) * 1024;
+}
+
+int Settings::supportLogFiles() const
+{
+    return static_cast<int>(number(QStringLiteral("support/logFiles"), 3));
+}
+
+QStringList Settings::secretValues() const
+{
+    static const QStringList secretWords{QStringLiteral("password"), QStringLiteral("senha"), QStringLiteral("key"),
+                                         QStringLiteral("secret")};
+    QStringList secrets;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const QString name = it.key().section(QLatin1Char('/'), -1);
+        const bool secret = std::any_of(secretWords.cbegin(), secretWords.cend(),
+                                        [&name](const QString &word) { return name.contains(word); });
+        if (secret && !it.value().isEmpty())
+            secrets.append(it.value());
+    }
+    return secrets;
 }
 
 } // namespace workstation

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -71,6 +72,16 @@ public:
     QString calculatorCommand() const;
     // Whether the main window shows its hidden "PRODUTOS" button (off by default).
     bool showProducts() const;
+
+    // Seconds a production step waits for another station's locks on the
+    // item (default 5; 0 leaves the server's own wait).
+    unsigned stepLockWaitSeconds() const;
+    // The support log's bound: the size of one file and how many files are kept.
+    qint64 supportLogBytesPerFile() const;
+    int supportLogFiles() const;
+    // The values of every setting that holds a password or a key (the
+    // support log masks them).
+    QStringList secretValues() const;
 
     // Any value by "section/key"; empty when absent.
     QString value(const QString &key, const QString &fallback = {}) const;

@@ -1,0 +1,199 @@
+#include "support/TestDatabase.h"
+#include "support/TestWorkstation.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/SupportLog.h"
+#include "shell/UOrdemProducao.h"
+#include "shell/frmLogin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using workstation::SupportLog;
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// The support log: what an entry carries, the bound of its files, and that
+// no password or key ever reaches it.
+class TestSupportLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { SupportLog::setUserSource({}); }
+
+    void passwordsAndKeysAreMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<QString>("expected");
+        const QString user = u"select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil "
+                             "and (login = 'OPERADOR' or codusur = 00000000000)"_s;
+        QTest::newRow("login, enciphered password")
+            << user + u"and senha =  AES_ENCRYPT('s3gr''edo','9416') "_s << QStringList()
+            << user + u"and senha =  AES_ENCRYPT(***) "_s;
+        QTest::newRow("login, enciphered in latin1")
+            << u"and senha =  AES_ENCRYPT(CONVERT('çãé\\'' USING latin1),'9416') "_s << QStringList()
+            << u"and senha =  AES_ENCRYPT(***) "_s;
+        QTest::newRow("the suite's numeric key") << u"values (1, AES_ENCRYPT('123', 9416), 2)"_s << QStringList()
+                                                 << u"values (1, AES_ENCRYPT(***), 2)"_s;
+        QTest::newRow("login, plain password")
+            << user + u"and senha =  'abc def'"_s << QStringList() << user + u"and senha =  '***'"_s;
+        QTest::newRow("plain password in latin1") << u"and cadusuario.senha = CONVERT('a b' USING latin1) and x=1"_s
+                                                  << QStringList() << u"and cadusuario.senha = CONVERT(***) and x=1"_s;
+        QTest::newRow("character-set introducer") << u"where SENHA=_latin1'a b' or 1"_s << QStringList()
+                                                  << u"where SENHA='***' or 1"_s;
+        QTest::newRow("bare word") << u"password = abc, x = 1"_s << QStringList() << u"password = ***, x = 1"_s;
+        QTest::newRow("quotes and parentheses inside")
+            << u"AES_DECRYPT('a'')(b', 'k') = x"_s << QStringList() << u"AES_DECRYPT(***) = x"_s;
+        QTest::newRow("a statement cut short in the server's message")
+            << u"You have an error near 'AES_ENCRYPT('segredo', '94"_s << QStringList()
+            << u"You have an error near 'AES_ENCRYPT(***"_s;
+        QTest::newRow("a setting's password anywhere")
+            << u"erro 1045 (4602817qz) e 4602817"_s << QStringList{u"4602817"_s, u"4602817qz"_s}
+            << u"erro 1045 (***) e ***"_s;
+        QTest::newRow("a short secret only as a literal")
+            << u"coditem=12 and x='12'"_s << QStringList{u"12"_s} << u"coditem=12 and x='***'"_s;
+        QTest::newRow("a password column read, not compared")
+            << u"select senha, login from cadusuario"_s << QStringList() << u"select senha, login from cadusuario"_s;
+        const QString hostile = u"update situacao set usuariofinalizacao='D''ANGELO \\ 100% 😀', x=\"é\""_s;
+        QTest::newRow("hostile text stays as it is") << hostile << QStringList() << hostile;
+    }
+
+    void passwordsAndKeysAreMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, secrets);
+        QFETCH(QString, expected);
+        QCOMPARE(SupportLog::masked(text, secrets), expected);
+    }
+
+    void anEntryCarriesTimeWorkstationAndUser()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"bkp/ordem-producao.log"_s);
+        SupportLog::write(u"ERRO"_s, u"antes"_s);
+        {
+            SupportLog log(path, {}, {});
+            SupportLog::setUserSource([] { return u"D'ANGELO"_s; });
+            SupportLog::write(u"ERRO"_s, u"Erro ao atualizar\rlinha 2\r\nlinha 3"_s);
+        }
+        SupportLog::write(u"ERRO"_s, u"depois"_s);
+
+        const QStringList lines = readAll(path).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        const QRegularExpression first(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| "_s
+                                       + QRegularExpression::escape(QSysInfo::machineHostName())
+                                       + u" \\| D'ANGELO \\| ERRO \\| Erro ao atualizar$"_s);
+        QVERIFY2(first.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+        QCOMPARE(lines.mid(1), (QStringList{u"    linha 2"_s, u"    linha 3"_s, QString()}));
+    }
+
+    // files × bytesPerFile at most; the newest entries kept, the oldest dropped.
+    void theLogStaysWithinItsBound()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ordem-producao.log"_s);
+        constexpr qint64 bytesPerFile = 2048;
+        {
+            SupportLog log(path, {bytesPerFile, 3}, {});
+            for (int i = 0; i < 300; ++i)
+                SupportLog::write(u"ERRO"_s, u"entrada %1 "_s.arg(i, 4, 10, QLatin1Char('0')) + QString(60, u'x'));
+            SupportLog::write(u"ERRO"_s, QString(5000, u'ç'));
+        }
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList{u"ordem-producao.log"_s, u"ordem-producao.log.1"_s, u"ordem-producao.log.2"_s}));
+        for (const QString &file : files)
+            QVERIFY2(QFileInfo(dir.filePath(file)).size() <= bytesPerFile, qPrintable(file));
+        // The entry longer than a file is cut, whole characters only.
+        const QString newest = readAll(path);
+        QVERIFY(newest.endsWith(u"çç...\n"_s));
+        QVERIFY(!newest.contains(QChar::ReplacementCharacter));
+        const QString older = readAll(path + u".2"_s) + readAll(path + u".1"_s);
+        QVERIFY(older.contains(u"entrada 0299"_s));
+        QVERIFY(!older.contains(u"entrada 0000"_s));
+    }
+
+    // The login's own statement, with a password typed and the key of the
+    // settings, reaches the log through the default error report masked.
+    void theLoginStatementIsLoggedMasked()
+    {
+        TestDatabase database(u"registro"_s);
+        TestWorkstation station;
+        station.writeSettings({{u"login/aesKey"_s, u"chave-9416"_s}});
+        station.pointAt(database.name());
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao principal;
+        frmOrdemProducao = &principal;
+        QVERIFY(principal.FormCreate());
+        // Without the settings' secrets: the statement's own shape must hide them.
+        SupportLog log(SupportLog::defaultFilePath(), {}, {});
+        database.exec(u"drop table cadperfil"_s);
+
+        seam.onModal = [](QDialog *janela) {
+            auto *login = qobject_cast<TLogin *>(janela);
+            login->show();
+            login->activateWindow();
+            QApplication::setActiveWindow(login);
+            if (!QTest::qWaitForWindowActive(login))
+                qWarning("the login window did not become active");
+            QTest::keyClicks(login->ValorNome, u"OPERADOR"_s);
+            QTest::keyClick(login->ValorNome, Qt::Key_Return);
+            QTest::keyClicks(login->ValorSenha, u"s3gr'edo"_s);
+            QTest::keyClick(login->ValorSenha, Qt::Key_Return);
+            return login->result();
+        };
+        abreLogin(&principal);
+        frmOrdemProducao = nullptr;
+
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].icon, dialogs::Icon::Error);
+        QCOMPARE(SupportLog::defaultFilePath(), station.bkpDir() + u"/ordem-producao.log"_s);
+        const QString logged = readAll(SupportLog::defaultFilePath());
+        QVERIFY2(logged.contains(u"| - | ERRO | "_s), qPrintable(logged));
+        QVERIFY2(logged.contains(u"and senha =  AES_ENCRYPT(***)"_s), qPrintable(logged));
+        QVERIFY2(!logged.contains(u"s3gr"_s) && !logged.contains(u"9416"_s), qPrintable(logged));
+    }
+
+    // The main window tells the log when its connection was opened again.
+    void aReconnectIsLogged()
+    {
+        TestDatabase database(u"registro"_s);
+        TestWorkstation station;
+        station.writeSettings();
+        station.pointAt(database.name());
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao principal;
+        QVERIFY(principal.FormCreate());
+        SupportLog log(SupportLog::defaultFilePath(), {}, {});
+        SupportLog::write(u"ERRO"_s, u"antes"_s);
+
+        database.exec(u"KILL "_s + QString::number(principal.UniConnection1.threadId()));
+        principal.UniConnection1.run(u"select 1"_s, db::Connection::StatementKind::Read);
+
+        const QString logged = readAll(SupportLog::defaultFilePath());
+        QVERIFY2(logged.contains(u"| CONEXAO | Conexão com o banco de dados refeita depois de uma queda"_s),
+                 qPrintable(logged));
+    }
+};
+
+QTEST_MAIN(TestSupportLog)
+#include "tst_supportlog.moc"
