@@ -343,6 +343,9 @@ private Q_SLOTS:
             m_proxy->startConversation();
             act();
             m_s->takeMessages();
+            // Known fault, mended separately in the register's save: remove
+            // this expectation with that change (the check then passes and
+            // Qt Test reports the unexpected pass).
             if (rows == u"1"_s)
                 QEXPECT_FAIL("", "a second \"Salvar\" after an unknown outcome writes the row again: the "
                                  "register's save does not yet check what the lost one wrote", Continue);

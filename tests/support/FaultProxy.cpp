@@ -50,9 +50,12 @@ public:
     {
         if (m_listener)
             m_listener->close();
+        // No socket may call back into a pair once the pairs are gone.
         for (Pair &pair : m_pairs) {
-            pair.client->abort();
-            pair.server->abort();
+            for (QTcpSocket *side : {pair.client, pair.server}) {
+                QObject::disconnect(side, nullptr, this, nullptr);
+                side->abort();
+            }
         }
     }
 
