@@ -165,8 +165,12 @@ void TfrmOrdemProducao::UniConnection1AfterConnect()
         qryEu->setSql(statement);
         try {
             qryEu->execSql();
-        } catch (const db::Error &) {
-            // The column is there already: the schema is as the program needs it.
+        } catch (const db::Error &erro) {
+            // A refusal means the column is there already (or may not be
+            // added here): the start goes on as it always did. A lost
+            // connection fails the opening, which is then tried again.
+            if (erro.outcome() != db::Error::Outcome::Refused || erro.connectionLost())
+                throw;
         }
     };
     tenta(data::schema::AddVersaoExterna);

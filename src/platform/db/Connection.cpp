@@ -112,7 +112,7 @@ void Connection::connectHandle()
     dropHandle();
     MYSQL *handle = mysql_init(nullptr);
     if (!handle)
-        throw Error(ErrorCode::NotConnected, QStringLiteral("Memória insuficiente para a conexão"),
+        throw Error(ErrorCode::UnknownClientError, QStringLiteral("Memória insuficiente para a conexão"),
                     Error::Outcome::NotSent);
 
     my_bool off = 0;
@@ -140,17 +140,36 @@ void Connection::connectHandle()
     m_mysql = handle;
     m_inTransaction = false;
     m_sinceLastUse.start();
+}
 
-    m_opening = true;
-    try {
-        if (m_afterConnect)
-            m_afterConnect();
-    } catch (...) {
+void Connection::openWithAfterConnect()
+{
+    // The login worked when the hook runs, so a connection lost inside the
+    // hook is worth one more opening.
+    for (int attempt = 1;; ++attempt) {
+        connectHandle();
+        m_opening = true;
+        try {
+            if (m_afterConnect)
+                m_afterConnect();
+            // A hook that swallowed the loss must not leave an opening without a handle.
+            if (!m_mysql)
+                throw Error(ErrorCode::LostEarlier, QStringLiteral("A conexão caiu enquanto era aberta"),
+                            Error::Outcome::NotSent);
+        } catch (const Error &error) {
+            m_opening = false;
+            dropHandle();
+            if (error.connectionLost() && attempt == 1)
+                continue;
+            throw;
+        } catch (...) {
+            m_opening = false;
+            dropHandle();
+            throw;
+        }
         m_opening = false;
-        dropHandle();
-        throw;
+        return;
     }
-    m_opening = false;
 }
 
 void Connection::dropHandle()
@@ -159,14 +178,15 @@ void Connection::dropHandle()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
-    m_inTransaction = false;
+    // m_inTransaction stays: until transaction() ends, no statement may
+    // reopen the connection and run outside the transaction.
 }
 
 void Connection::open()
 {
     if (isOpen())
         return;
-    connectHandle();
+    openWithAfterConnect();
     m_wanted = true;
 }
 
@@ -179,7 +199,7 @@ void Connection::close()
 void Connection::reconnect()
 {
     ++m_reconnects;
-    connectHandle();
+    openWithAfterConnect();
     if (m_onReconnect)
         m_onReconnect(m_reconnects);
 }
@@ -189,7 +209,7 @@ void Connection::ensureUsable(bool mayReconnect)
     if (m_opening) {
         // The after-connect hook runs on the handle being opened.
         if (!m_mysql)
-            throw Error(ErrorCode::ServerGone, QStringLiteral("A conexão caiu enquanto era aberta"),
+            throw Error(ErrorCode::LostEarlier, QStringLiteral("A conexão caiu enquanto era aberta"),
                         Error::Outcome::NotSent);
         return;
     }
@@ -199,7 +219,7 @@ void Connection::ensureUsable(bool mayReconnect)
     if (!m_mysql) {
         // Lost earlier: open again before this statement.
         if (!mayReconnect)
-            throw Error(ErrorCode::ServerGone, QStringLiteral("A conexão foi perdida durante a transação"),
+            throw Error(ErrorCode::LostEarlier, QStringLiteral("A conexão foi perdida durante a transação"),
                         Error::Outcome::NotSent);
         reconnect();
         return;
@@ -217,13 +237,21 @@ unsigned long Connection::threadId() const
     return m_mysql ? mysql_thread_id(m_mysql) : 0;
 }
 
+st_mysql *Connection::handle(const QString &sql) const
+{
+    if (!m_mysql)
+        throw Error(ErrorCode::LostEarlier, QStringLiteral("A conexão com o banco de dados foi perdida"),
+                    Error::Outcome::NotSent, sql);
+    return m_mysql;
+}
+
 QString Connection::quote(const QString &text)
 {
     ensureUsable(!m_inTransaction);
     const QByteArray source = text.toUtf8();
     QByteArray target(source.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long length
-        = mysql_real_escape_string(m_mysql, target.data(), source.constData(), static_cast<unsigned long>(source.size()));
+        = mysql_real_escape_string(handle(), target.data(), source.constData(), static_cast<unsigned long>(source.size()));
     target.truncate(static_cast<qsizetype>(length));
     return QLatin1Char('\'') + QString::fromUtf8(target) + QLatin1Char('\'');
 }
@@ -232,7 +260,7 @@ bool Connection::noBackslashEscapes()
 {
     ensureUsable(!m_inTransaction);
     unsigned int status = 0;
-    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    mariadb_get_infov(handle(), MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 
@@ -241,46 +269,62 @@ bool Connection::serverInTransaction()
     if (!m_mysql)
         return false;
     static constexpr char Empty[] = "DO 0";
+    QElapsedTimer asked;
+    asked.start();
     if (mysql_real_query(m_mysql, Empty, sizeof Empty - 1) != 0)
-        throwCurrentError(QString::fromLatin1(Empty));
+        throwCurrentError(QString::fromLatin1(Empty), StatementKind::Read, asked);
     unsigned int status = 0;
     mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
-void Connection::throwCurrentError(const QString &sql)
+void Connection::throwCurrentError(const QString &sql, StatementKind kind, const QElapsedTimer &sent)
 {
-    const unsigned number = mysql_errno(m_mysql);
+    unsigned number = mysql_errno(m_mysql);
     const QString text = QString::fromUtf8(mysql_error(m_mysql));
     if (Error::isConnectionLost(number)) {
+        // The client library says "lost connection" also when the server
+        // did not answer within the read timeout: sending it again would
+        // only double the wait.
+        if (number == ErrorCode::ServerLost && sent.elapsed() >= qint64(m_readTimeout) * 1000)
+            number = ErrorCode::ReadTimeout;
         dropHandle();
-        throw Error(number, text, Error::Outcome::Unknown, sql);
+        throw Error(number, text, kind == StatementKind::Write ? Error::Outcome::Unknown : Error::Outcome::NoAnswer,
+                    sql);
     }
     m_sinceLastUse.start();
     throw Error(number, text, Error::Outcome::Refused, sql);
 }
 
-st_mysql_res *Connection::storeOnce(const QString &sql, ResultSet &status)
+st_mysql_res *Connection::storeOnce(const QString &sql, StatementKind kind, ResultSet &status)
 {
+    MYSQL *mysql = handle(sql);
+    if (kind == StatementKind::Write && m_inTransaction)
+        m_wroteInTransaction = true;
     const QByteArray statement = sql.toUtf8();
-    if (mysql_real_query(m_mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
-        throwCurrentError(sql);
+    QElapsedTimer sent;
+    sent.start();
+    if (mysql_real_query(mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+        throwCurrentError(sql, kind, sent);
 
-    MYSQL_RES *res = mysql_store_result(m_mysql);
+    MYSQL_RES *res = mysql_store_result(mysql);
     if (!res) {
-        if (mysql_field_count(m_mysql) != 0)
-            throwCurrentError(sql);
-        status.affectedRows = mysql_affected_rows(m_mysql);
-        status.insertId = mysql_insert_id(m_mysql);
+        // No result is also what a connection lost while the rows arrived
+        // gives (the library then resets the field count): only an error
+        // number tells the two apart.
+        if (mysql_errno(mysql) != 0 || mysql_field_count(mysql) != 0)
+            throwCurrentError(sql, kind, sent);
+        status.affectedRows = mysql_affected_rows(mysql);
+        status.insertId = mysql_insert_id(mysql);
     }
     m_sinceLastUse.start();
     return res;
 }
 
-ResultSet Connection::runOnce(const QString &sql)
+ResultSet Connection::runOnce(const QString &sql, StatementKind kind)
 {
     ResultSet result;
-    MYSQL_RES *res = storeOnce(sql, result);
+    MYSQL_RES *res = storeOnce(sql, kind, result);
     if (!res)
         return result;
 
@@ -315,7 +359,7 @@ ResultSet Connection::runOnce(const QString &sql)
 RawRows Connection::runRawOnce(const QString &sql)
 {
     ResultSet status;
-    MYSQL_RES *res = storeOnce(sql, status);
+    MYSQL_RES *res = storeOnce(sql, StatementKind::Read, status);
     if (!res)
         return {};
     return RawRows(res);
@@ -326,14 +370,14 @@ ResultSet Connection::run(const QString &sql, StatementKind kind)
     const bool mayRetry = kind == StatementKind::Read && !m_inTransaction && !m_opening;
     ensureUsable(!m_inTransaction);
     try {
-        return runOnce(sql);
+        return runOnce(sql, kind);
     } catch (const Error &error) {
-        if (!error.connectionLost() || !mayRetry)
+        if (!error.connectionLost() || !mayRetry || error.number() == ErrorCode::ReadTimeout)
             throw;
     }
     // A read changes nothing, so it is safe to send it again on a new connection.
     reconnect();
-    return runOnce(sql);
+    return runOnce(sql, kind);
 }
 
 RawRows Connection::runRaw(const QString &sql)
@@ -343,7 +387,7 @@ RawRows Connection::runRaw(const QString &sql)
     try {
         return runRawOnce(sql);
     } catch (const Error &error) {
-        if (!error.connectionLost() || !mayRetry)
+        if (!error.connectionLost() || !mayRetry || error.number() == ErrorCode::ReadTimeout)
             throw;
     }
     reconnect();
@@ -425,30 +469,54 @@ QByteArrayView RawRows::value(int column) const
 void Connection::transaction(const std::function<void()> &body)
 {
     if (m_inTransaction)
-        throw Error(ErrorCode::NotConnected, QStringLiteral("Transação já aberta nesta conexão"),
+        throw Error(ErrorCode::NestedTransaction, QStringLiteral("Transação já aberta nesta conexão"),
                     Error::Outcome::NotSent);
     // Nothing is written yet, so a broken connection may be retried here.
     run(QStringLiteral("START TRANSACTION"), StatementKind::Read);
     m_inTransaction = true;
+    m_wroteInTransaction = false;
     try {
         body();
+    } catch (const Error &error) {
+        const bool wrote = m_wroteInTransaction;
+        rollBack();
+        // The server rolls back what a lost connection left open, but on a
+        // table without transactions a write sent before stays: unknown.
+        if (error.connectionLost() && wrote && error.outcome() != Error::Outcome::Unknown)
+            throw Error(error.number(), error.text(), Error::Outcome::Unknown, error.statement());
+        throw;
     } catch (...) {
-        if (m_mysql)
-            mysql_real_query(m_mysql, "ROLLBACK", 8);
-        m_inTransaction = false;
+        rollBack();
         throw;
     }
-    try {
-        runOnce(QStringLiteral("COMMIT"));
-    } catch (const Error &error) {
+    if (!m_mysql) {
+        // The body went on after losing the connection: the server has
+        // rolled back what it had.
+        const bool wrote = m_wroteInTransaction;
         m_inTransaction = false;
-        if (error.connectionLost())
+        throw Error(ErrorCode::LostEarlier, QStringLiteral("A conexão foi perdida durante a transação"),
+                    wrote ? Error::Outcome::Unknown : Error::Outcome::NotSent, QStringLiteral("COMMIT"));
+    }
+    try {
+        runOnce(QStringLiteral("COMMIT"), StatementKind::Write);
+    } catch (const Error &error) {
+        if (error.connectionLost()) {
+            m_inTransaction = false;
             throw Error(ErrorCode::CommitUnknown, error.text(), Error::Outcome::Unknown, QStringLiteral("COMMIT"));
-        if (m_mysql)
-            mysql_real_query(m_mysql, "ROLLBACK", 8);
+        }
+        rollBack();
         throw;
     }
     m_inTransaction = false;
+}
+
+void Connection::rollBack()
+{
+    m_inTransaction = false;
+    // A session whose ROLLBACK failed may still hold the transaction open:
+    // it is dropped, and the next statement starts on a new one.
+    if (m_mysql && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0)
+        dropHandle();
 }
 
 } // namespace db

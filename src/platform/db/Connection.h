@@ -18,8 +18,10 @@ namespace db {
 // A workstation keeps it open all day, so it looks after itself: before a
 // statement on a connection that has been idle it pings the server and
 // reconnects when the server closed it (idle timeout, restart, KILL); a read
-// that finds the connection broken is sent once more after reconnecting; a
-// write whose outcome is unknown is never sent again, it is reported.
+// that finds the connection broken is sent once more after reconnecting
+// (unless it waited out the read timeout); a write whose outcome is unknown
+// is never sent again, it is reported. No statement reaches the client
+// library without an open handle.
 // Client-side automatic reconnect stays off because it may re-send commands.
 class Connection
 {
@@ -47,8 +49,10 @@ public:
     // A statement after this much idle time is preceded by a ping.
     void setPingAfterIdleMs(int milliseconds) { m_pingAfterIdleMs = milliseconds; }
 
-    // Runs after every successful opening, inside it: a hook that throws
-    // makes the opening fail and leaves the connection closed.
+    // Runs after every successful opening, inside it: a hook that throws, or
+    // that loses the connection, makes the opening fail and leaves the
+    // connection closed. An opening whose hook lost the connection is tried
+    // once more.
     void setAfterConnect(std::function<void()> hook) { m_afterConnect = std::move(hook); }
 
     // Throws Error when the server cannot be reached or refuses the login.
@@ -70,7 +74,9 @@ public:
     RawRows runRaw(const QString &sql);
 
     // Runs body between START TRANSACTION and COMMIT; any exception rolls
-    // back and is passed on. Inside, a lost connection is never retried.
+    // back and is passed on (a ROLLBACK that fails drops the connection).
+    // Inside, a lost connection is never retried; once a write was sent it is
+    // reported as an unknown outcome, before that as nothing written.
     void transaction(const std::function<void()> &body);
     bool inTransaction() const { return m_inTransaction; }
     // Whether the server still holds this session's transaction: some
@@ -87,16 +93,23 @@ public:
     void setReconnectObserver(std::function<void(int count)> observer) { m_onReconnect = std::move(observer); }
 
 private:
+    // Logs in on a new handle (no after-connect hook).
     void connectHandle();
+    // connectHandle, then the after-connect hook.
+    void openWithAfterConnect();
     void dropHandle();
     void ensureUsable(bool mayReconnect);
     void reconnect();
+    // The open handle; throws when there is none, so that the client
+    // library is never called with a null one.
+    st_mysql *handle(const QString &sql = {}) const;
     // Sends the statement and buffers its rows in the client library; null
     // when it returns none (its counts are then in `status`).
-    st_mysql_res *storeOnce(const QString &sql, ResultSet &status);
-    ResultSet runOnce(const QString &sql);
+    st_mysql_res *storeOnce(const QString &sql, StatementKind kind, ResultSet &status);
+    ResultSet runOnce(const QString &sql, StatementKind kind);
     RawRows runRawOnce(const QString &sql);
-    [[noreturn]] void throwCurrentError(const QString &sql);
+    [[noreturn]] void throwCurrentError(const QString &sql, StatementKind kind, const QElapsedTimer &sent);
+    void rollBack();
 
     st_mysql *m_mysql = nullptr;
     QString m_server;
@@ -115,6 +128,7 @@ private:
     bool m_wanted = false;      // opened by the program and not closed by it
     bool m_opening = false;     // inside open(), running the after-connect hook
     bool m_inTransaction = false;
+    bool m_wroteInTransaction = false; // a write was sent since START TRANSACTION
     int m_reconnects = 0;
     QElapsedTimer m_sinceLastUse;
 };

@@ -14,7 +14,7 @@ Error::Error(unsigned number, const QString &text, Outcome outcome, const QStrin
 bool Error::isConnectionLost(unsigned number)
 {
     switch (number) {
-    case ErrorCode::NotConnected:
+    case ErrorCode::UnknownClientError:
     case ErrorCode::ConnectionError:
     case ErrorCode::HostError:
     case ErrorCode::ServerGone:
@@ -23,6 +23,8 @@ bool Error::isConnectionLost(unsigned number)
     case ErrorCode::CommandsOutOfSync:
     case 1053: // server shutdown in progress
     case 1927: // connection was killed
+    case ErrorCode::LostEarlier:
+    case ErrorCode::ReadTimeout:
         return true;
     default:
         return false;
@@ -41,9 +43,16 @@ QString Error::userMessage() const
         sentence = QStringLiteral(
             "A conexão com o banco de dados caiu durante a gravação e não é possível saber se ela foi "
             "concluída. Confira o registro antes de repetir a operação.");
+    } else if (m_number == ErrorCode::ReadTimeout) {
+        sentence = QStringLiteral(
+            "O banco de dados não respondeu a tempo. Nada foi gravado: tente novamente em instantes.");
+    } else if (connectionLost() && m_outcome == Outcome::NoAnswer) {
+        sentence = QStringLiteral(
+            "A conexão com o banco de dados caiu antes da resposta. Nada foi gravado: tente novamente.");
     } else if (connectionLost()) {
         sentence = QStringLiteral(
-            "Não foi possível falar com o banco de dados. A conexão será refeita: tente novamente.");
+            "Não foi possível falar com o banco de dados. Nada foi gravado; a conexão será refeita: "
+            "tente novamente.");
     } else {
         switch (m_number) {
         case 1366: // incorrect string value

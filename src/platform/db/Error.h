@@ -16,7 +16,8 @@ public:
     enum class Outcome {
         NotSent,   // the statement never reached the server
         Refused,   // the server answered with an error: nothing was changed
-        Unknown,   // the connection broke while the server may have run it
+        Unknown,   // the connection broke while the server may have run a write
+        NoAnswer,  // the connection broke before a read's answer came: nothing was changed
     };
 
     Error(unsigned number, const QString &text, Outcome outcome = Outcome::Refused,
@@ -29,7 +30,8 @@ public:
     const QString &statement() const { return m_statement; }
 
     // The connection to the server is gone (server restarted, connection
-    // killed, network down, idle timeout); a reconnect may help.
+    // killed, network down, idle timeout, no answer within the read
+    // timeout); the next statement opens it again.
     bool connectionLost() const;
 
     // A sentence for the user, in the program's language; the server's own
@@ -45,9 +47,11 @@ private:
     QString m_statement;
 };
 
-// Error numbers of the client library that the program reasons about.
+// Error numbers that the program reasons about: the client library's
+// (2000-2999) and the program's own (50000 and up), which never reuse one of
+// the library's.
 namespace ErrorCode {
-inline constexpr unsigned NotConnected = 2000;       // our own: no open connection
+inline constexpr unsigned UnknownClientError = 2000; // the client library lost track of the exchange
 inline constexpr unsigned ConnectionError = 2002;    // cannot connect through the socket
 inline constexpr unsigned HostError = 2003;          // cannot connect to the host
 inline constexpr unsigned ServerGone = 2006;         // server has gone away
@@ -60,6 +64,17 @@ inline constexpr unsigned CommitUnknown = 50003;     // our own: connection lost
 inline constexpr unsigned InvalidValue = 50004;      // our own: a value refused before it reached a statement
 inline constexpr unsigned DataSetState = 50005;      // our own: a data set asked for what its state does not allow
 inline constexpr unsigned RowNotFound = 50006;       // our own: the row to update is no longer in its table
+// Our own, not a lost connection: the program has closed its connection (or
+// never opened it); no statement is sent and none reopens it.
+inline constexpr unsigned NotConnected = 50007;
+// Our own, not a lost connection: a transaction begun inside another one.
+inline constexpr unsigned NestedTransaction = 50008;
+// Our own, a lost connection: it broke earlier (in the same transaction or
+// while it was being opened), so this statement was not sent.
+inline constexpr unsigned LostEarlier = 50009;
+// Our own, a lost connection: the server did not answer within the read
+// timeout; the statement is not sent again.
+inline constexpr unsigned ReadTimeout = 50010;
 } // namespace ErrorCode
 
 } // namespace db

@@ -1,0 +1,343 @@
+#include "support/FaultProxy.h"
+#include "support/TestDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Cut = FaultProxy::Cut;
+using Direction = FaultProxy::Direction;
+using Kind = db::Connection::StatementKind;
+
+constexpr int Rows = 60;
+
+const QString ReadAll = QStringLiteral("SELECT id, texto FROM linhas ORDER BY id");
+
+// What a read handed back, whatever its path: "rows:<count>:<last id>".
+using Reader = std::function<QString(db::Connection &)>;
+
+QString viaRun(db::Connection &connection)
+{
+    const db::ResultSet result = connection.run(ReadAll, Kind::Read);
+    return QStringLiteral("rows:%1:%2").arg(result.rows.size()).arg(result.rows.empty() ? QString() : *result.rows.back()[0]);
+}
+
+QString viaRunRaw(db::Connection &connection)
+{
+    db::RawRows rows = connection.runRaw(ReadAll);
+    QString last;
+    while (rows.next())
+        last = QString::fromUtf8(rows.value(0));
+    return QStringLiteral("rows:%1:%2").arg(rows.rowCount()).arg(last);
+}
+
+bool saysNothingWasWritten(const db::Error &error)
+{
+    return error.userMessage().contains(QStringLiteral("Nada foi gravado"))
+        && !error.userMessage().contains(QStringLiteral("não é possível saber"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Reader)
+
+// The data layer when the connection breaks where the client library is
+// most exposed: in the middle of a result, inside the after-connect
+// statements, between the statements of a transaction and at its ROLLBACK.
+// The breaks are made by a proxy between the connection and the server.
+class TestConnectionFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<FaultProxy> m_proxy;
+    std::unique_ptr<db::Connection> m_connection;
+
+    db::Connection &connection() { return *m_connection; }
+
+    // A connection through the proxy that pings never, so that every
+    // statement is exactly one command.
+    std::unique_ptr<db::Connection> throughProxy()
+    {
+        auto connection = std::make_unique<db::Connection>();
+        TestDatabase::configure(*connection, m_db->name());
+        connection->setPort(m_proxy->port());
+        connection->setPingAfterIdleMs(24 * 60 * 60 * 1000);
+        return connection;
+    }
+
+    qint64 replySize(const FaultProxy::Exchange &exchange)
+    {
+        qint64 size = 0;
+        for (const qint64 packet : exchange.replyPackets)
+            size += packet;
+        return size;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>(QStringLiteral("faults"), false);
+        m_db->exec(QStringLiteral("CREATE TABLE linhas (id INT PRIMARY KEY, texto VARCHAR(200)) ENGINE=InnoDB"));
+        for (int i = 1; i <= Rows; ++i)
+            m_db->exec(QStringLiteral("INSERT INTO linhas VALUES (%1, REPEAT('x', 150))").arg(i));
+        m_proxy = std::make_unique<FaultProxy>();
+        m_connection = throughProxy();
+        m_connection->open();
+    }
+
+    void cleanup()
+    {
+        m_connection.reset();
+        m_proxy.reset();
+        m_db.reset();
+    }
+
+    // A read whose connection breaks while its rows arrive is sent once more
+    // and gives every row; when the retry breaks too, it fails clearly as a
+    // read. An empty or partial answer is never handed back.
+    void aReadCutWhileItsRowsArriveIsSentAgainOrFails_data()
+    {
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<bool>("retryCutToo");
+        QTest::newRow("rows, cut once") << Reader(viaRun) << false;
+        QTest::newRow("rows, cut again in the retry") << Reader(viaRun) << true;
+        QTest::newRow("raw rows, cut once") << Reader(viaRunRaw) << false;
+        QTest::newRow("raw rows, cut again in the retry") << Reader(viaRunRaw) << true;
+    }
+
+    void aReadCutWhileItsRowsArriveIsSentAgainOrFails()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(bool, retryCutToo);
+        const QString whole = QStringLiteral("rows:%1:%1").arg(Rows);
+        m_proxy->startConversation();
+        QCOMPARE(reader(connection()), whole);
+        const qint64 middle = replySize(m_proxy->conversation().value(0)) / 2;
+        QVERIFY(middle > 4000); // well inside the rows
+
+        QList<Cut> cuts{{1, Direction::ToClient, middle}};
+        if (retryCutToo)
+            cuts.append({2, Direction::ToClient, middle});
+        m_proxy->startConversation(cuts);
+        try {
+            const QString answer = reader(connection());
+            QVERIFY2(!retryCutToo, qPrintable(QStringLiteral("a read cut twice answered ") + answer));
+            QCOMPARE(answer, whole);
+            QCOMPARE(connection().reconnectCount(), 1);
+        } catch (const db::Error &error) {
+            QVERIFY(retryCutToo);
+            QVERIFY(error.connectionLost());
+            QCOMPARE(error.outcome(), db::Error::Outcome::NoAnswer);
+            QVERIFY2(saysNothingWasWritten(error), qPrintable(error.userMessage()));
+        }
+        QCOMPARE(m_proxy->cutsMade(), cuts.size());
+        // The next read works on a connection opened again.
+        m_proxy->startConversation();
+        QCOMPARE(reader(connection()), whole);
+    }
+
+    // A read that waited out the read timeout is not sent again (that would
+    // double the wait); it fails as a read, saying nothing was written.
+    void aReadThatRanIntoTheReadTimeoutIsNotSentAgain()
+    {
+        connection().setTimeouts(10, 1, 10);
+        connection().close();
+        connection().open();
+        m_proxy->startConversation();
+        try {
+            connection().run(QStringLiteral("SELECT SLEEP(4)"), Kind::Read);
+            QFAIL("a read past the read timeout must fail");
+        } catch (const db::Error &error) {
+            QCOMPARE(error.number(), db::ErrorCode::ReadTimeout);
+            QVERIFY(error.connectionLost());
+            QVERIFY2(saysNothingWasWritten(error), qPrintable(error.userMessage()));
+        }
+        QCOMPARE(connection().reconnectCount(), 0);
+        QCOMPARE(m_proxy->conversation().size(), 1);
+        connection().setTimeouts(10, 60, 60);
+        QCOMPARE(viaRun(connection()), QStringLiteral("rows:%1:%1").arg(Rows));
+    }
+
+    // The program's own refusals are numbered in its own range and are no
+    // lost connection: nothing tells the user the connection will be remade.
+    void theProgramsOwnRefusalsAreNoLostConnection_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<unsigned>("number");
+        QTest::newRow("statement on a closed connection") << 0 << db::ErrorCode::NotConnected;
+        QTest::newRow("transaction inside a transaction") << 1 << db::ErrorCode::NestedTransaction;
+    }
+
+    void theProgramsOwnRefusalsAreNoLostConnection()
+    {
+        QFETCH(int, which);
+        QFETCH(unsigned, number);
+        try {
+            if (which == 0) {
+                connection().close();
+                connection().run(QStringLiteral("SELECT 1"), Kind::Read);
+            } else {
+                connection().transaction([&] { connection().transaction([] {}); });
+            }
+            QFAIL("must be refused");
+        } catch (const db::Error &error) {
+            QCOMPARE(error.number(), number);
+            QVERIFY(error.number() >= 50000);
+            QVERIFY(!error.connectionLost());
+            QCOMPARE(error.outcome(), db::Error::Outcome::NotSent);
+            QVERIFY2(!error.userMessage().contains(QStringLiteral("conexão será refeita")), qPrintable(error.userMessage()));
+        }
+        QVERIFY(!connection().inTransaction());
+    }
+
+    // The after-connect statements run inside every opening; a connection
+    // lost among them fails that opening, which is tried once more. Every
+    // cut point of those statements, in a first opening and in the reopening
+    // before a statement: the opening succeeds with its statements run, and
+    // no statement ever goes to a connection that is not there.
+    void aConnectionLostInTheAfterConnectStatementsFailsThatOpening_data()
+    {
+        QTest::addColumn<bool>("reopening");
+        QTest::addColumn<bool>("everyAttempt");
+        QTest::newRow("open") << false << false;
+        QTest::newRow("reopen before a statement") << true << false;
+        QTest::newRow("open, cut in both attempts") << false << true;
+    }
+
+    void aConnectionLostInTheAfterConnectStatementsFailsThatOpening()
+    {
+        QFETCH(bool, reopening);
+        QFETCH(bool, everyAttempt);
+        int openings = 0;
+        // A hook that, like the main window's, lets refusals pass: the
+        // second statement is refused on every opening.
+        const auto hook = [&] {
+            ++openings;
+            connection().run(QStringLiteral("SET @abertura = 1"), Kind::Write);
+            try {
+                connection().run(QStringLiteral("ALTER TABLE linhas ADD id INT"), Kind::Write);
+            } catch (const db::Error &error) {
+                if (error.outcome() != db::Error::Outcome::Refused || error.connectionLost())
+                    throw;
+            }
+            connection().run(QStringLiteral("SET @abertura = 2"), Kind::Write);
+        };
+        connection().close();
+        connection().setAfterConnect(hook);
+        m_proxy->startConversation();
+        connection().open();
+        const QList<FaultProxy::Exchange> statements = m_proxy->conversation();
+        QCOMPARE(statements.size(), 3);
+
+        for (const Cut &cut : FaultProxy::everyCutPoint(statements)) {
+            const QString where = cut.describe();
+            QList<Cut> cuts;
+            int shift = 0;
+            if (reopening) {
+                // The connection breaks under a write first; the next statement reopens it.
+                cuts.append({1, Direction::ToClient, 0});
+                shift = 1;
+            }
+            cuts.append({cut.command + shift, cut.direction, cut.offset});
+            if (everyAttempt)
+                cuts.append({cut.command * 2, cut.direction, cut.offset});
+            if (!reopening)
+                connection().close();
+            openings = 0;
+            m_proxy->startConversation(cuts);
+            try {
+                if (reopening) {
+                    QVERIFY_THROWS_EXCEPTION(db::Error, connection().run(QStringLiteral("DO 0"), Kind::Write));
+                    QVERIFY(!connection().isOpen());
+                    QCOMPARE(viaRun(connection()), QStringLiteral("rows:%1:%1").arg(Rows));
+                } else {
+                    connection().open();
+                }
+                QVERIFY2(!everyAttempt, qPrintable(where));
+                QVERIFY2(connection().isOpen(), qPrintable(where));
+                QCOMPARE(openings, 2);
+                QCOMPARE(connection().run(QStringLiteral("SELECT @abertura"), Kind::Read).rows.at(0).at(0),
+                         QStringLiteral("2"));
+            } catch (const db::Error &error) {
+                QVERIFY2(everyAttempt, qPrintable(where + QStringLiteral(": ") + error.userMessage()));
+                QVERIFY2(error.connectionLost(), qPrintable(where));
+                QVERIFY(!connection().isOpen());
+                QVERIFY_THROWS_EXCEPTION(db::Error, connection().quote(QStringLiteral("x")));
+                QCOMPARE(connection().threadId(), 0UL);
+            }
+            QCOMPARE(m_proxy->cutsMade(), cuts.size());
+        }
+        m_proxy->startConversation();
+        connection().open();
+        QCOMPARE(connection().quote(QStringLiteral("d'água")), QStringLiteral("'d\\'água'"));
+    }
+
+    // A body that goes on after losing its connection sends nothing more:
+    // no statement runs outside the transaction on a new connection, and
+    // COMMIT reports instead of reaching a connection that is not there.
+    void aTransactionThatLostItsConnectionSendsNothingMore()
+    {
+        m_db->exec(QStringLiteral("CREATE TABLE gravados (texto VARCHAR(20)) ENGINE=InnoDB"));
+        m_proxy->startConversation({{3, Direction::ToClient, 0}});
+        try {
+            connection().transaction([&] {
+                connection().run(QStringLiteral("INSERT INTO gravados VALUES ('um')"), Kind::Write);
+                try {
+                    connection().run(QStringLiteral("INSERT INTO gravados VALUES ('dois')"), Kind::Write);
+                    QFAIL("the cut must reach the body");
+                } catch (const db::Error &error) {
+                    QVERIFY(error.connectionLost());
+                }
+                QVERIFY_THROWS_EXCEPTION(db::Error, connection().quote(QStringLiteral("três")));
+                QVERIFY_THROWS_EXCEPTION(
+                    db::Error, connection().run(QStringLiteral("INSERT INTO gravados VALUES ('tres')"), Kind::Write));
+                QVERIFY_THROWS_EXCEPTION(db::Error, connection().runRaw(QStringLiteral("SELECT 1")));
+            });
+            QFAIL("the transaction must not report success");
+        } catch (const db::Error &error) {
+            QVERIFY(error.connectionLost());
+            QCOMPARE(error.outcome(), db::Error::Outcome::Unknown);
+        }
+        QVERIFY(!connection().inTransaction());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("0"));
+        // Nothing was written yet when the connection broke: the user is told so.
+        m_proxy->startConversation({{2, Direction::ToClient, 0}});
+        try {
+            connection().transaction([&] { viaRun(connection()); });
+            QFAIL("the transaction must not report success");
+        } catch (const db::Error &error) {
+            QVERIFY2(saysNothingWasWritten(error), qPrintable(error.userMessage()));
+        }
+        connection().run(QStringLiteral("INSERT INTO gravados VALUES ('depois')"), Kind::Write);
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT texto FROM gravados")), QStringList{QStringLiteral("depois")});
+    }
+
+    // A ROLLBACK that fails leaves a session whose transaction may still be
+    // open: it is dropped, and the next write goes to a new session, once.
+    void aFailedRollbackDropsTheConnection()
+    {
+        m_db->exec(QStringLiteral("CREATE TABLE gravados (texto VARCHAR(20)) ENGINE=InnoDB"));
+        // START TRANSACTION, the refused statement, then ROLLBACK, cut.
+        m_proxy->startConversation({{3, Direction::ToClient, 0}});
+        QVERIFY_THROWS_EXCEPTION(db::Error, connection().transaction([&] {
+            connection().run(QStringLiteral("INSERT INTO nada VALUES (1)"), Kind::Write);
+        }));
+        QCOMPARE(m_proxy->cutsMade(), 1);
+        QVERIFY(!connection().isOpen());
+        QVERIFY(!connection().inTransaction());
+        connection().run(QStringLiteral("INSERT INTO gravados VALUES ('um')"), Kind::Write);
+        QCOMPARE(connection().reconnectCount(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionFaults)
+#include "tst_connectionfaults.moc"
