@@ -35,6 +35,10 @@ using Direction = FaultProxy::Direction;
 constexpr int Day = 24 * 60 * 60 * 1000;
 const QString Unknown = u"não é possível saber"_s;
 const QString NothingWritten = u"Nada foi gravado"_s;
+// The register's own words after a save whose reply was lost.
+const QString WrittenAfterLoss = u"mas a oficina foi gravada"_s;
+const QString WorkshopNotWritten = u"a oficina não foi gravada"_s;
+const QString NotSentAgain = u"Nada foi enviado de novo"_s;
 
 // The statement a recorded command carries (COM_QUERY), else empty.
 QString statementOf(const FaultProxy::Exchange &exchange)
@@ -333,22 +337,25 @@ private Q_SLOTS:
                 return;
             }
             QCOMPARE(shown.size(), 1);
+            const QString &message = shown.first();
+            if (message.contains(WrittenAfterLoss)) {
+                // The register looked and found what the lost save wrote.
+                QCOMPARE(rows, u"1"_s);
+                QVERIFY(!screen->btnSalvar->isEnabled());
+                return;
+            }
             if (rows == u"1"_s)
-                QVERIFY2(shown.first().contains(Unknown), qPrintable(shown.first()));
+                QVERIFY2(message.contains(Unknown) || message.contains(NotSentAgain), qPrintable(message));
             else
-                QVERIFY2(shown.first().contains(Unknown) || shown.first().contains(NothingWritten),
-                         qPrintable(shown.first()));
-            // The user saves again.
+                QVERIFY2(message.contains(Unknown) || message.contains(NotSentAgain) || message.contains(NothingWritten)
+                             || message.contains(WorkshopNotWritten),
+                         qPrintable(message));
+            // The user saves again: whatever the lost save did, the workshop
+            // ends up in the register exactly once.
             QVERIFY(screen->btnSalvar->isEnabled());
             m_proxy->startConversation();
             act();
             m_s->takeMessages();
-            // Known fault, mended separately in the register's save: remove
-            // this expectation with that change (the check then passes and
-            // Qt Test reports the unexpected pass).
-            if (rows == u"1"_s)
-                QEXPECT_FAIL("", "a second \"Salvar\" after an unknown outcome writes the row again: the "
-                                 "register's save does not yet check what the lost one wrote", Continue);
             QCOMPARE(count(), u"1"_s);
             if (screen->btnSalvar->isEnabled())
                 screen->btnCancelar->click();
