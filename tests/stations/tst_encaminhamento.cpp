@@ -309,6 +309,46 @@ private Q_SLOTS:
         QVERIFY(!estacao()->isVisible());
         QCOMPARE(fx().visits().size(), 1);
     }
+
+    // The idle timer runs under the workshop lookup too. The login that
+    // comes up there closes the routing window, and the lookup with it; a
+    // workshop chosen afterwards records nothing, under nobody.
+    void aLoginOverTheWorkshopLookupEndsTheRouting_data()
+    {
+        QTest::addColumn<QString>("name"); // empty: the login is cancelled
+        QTest::addColumn<QString>("password");
+        QTest::newRow("login cancelled") << "" << "";
+        QTest::newRow("another operator logs in") << "D'ANGELO" << "456";
+    }
+
+    void aLoginOverTheWorkshopLookupEndsTheRouting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        const QStringList before = fx().visits();
+        s().onLogin = StationSession::loginAs(name, password);
+        bool lookupClosed = false;
+        s().onWorkshops = [&](TfrmProcOficina *oficinas) {
+            QMetaObject::invokeMethod(estacao()->Timer1, "timeout");
+            lookupClosed = !oficinas->isVisible();
+            // Enter on a workshop of the list as it stood before the login.
+            oficinas->DBGrid1->setFocus();
+            QTest::keyClick(oficinas->DBGrid1, Qt::Key_Return);
+        };
+        bool routingClosed = false;
+        routeItem([&](TfrmEncaminhamento *rota) {
+            StationSession::chooseDepartment(rota, u"04"_s);
+            routingClosed = !rota->isVisible();
+        });
+
+        QCOMPARE(s().shownModally, (QStringList{u"frmEncaminhamento"_s, u"frmProcOficina"_s, u"Login"_s}));
+        QVERIFY(lookupClosed);
+        QVERIFY(routingClosed);
+        QCOMPARE(s().takeMessages(), QStringList());
+        QCOMPARE(fx().visits(), before);
+        QCOMPARE(estacao()->isVisible(), !name.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestEncaminhamento)
