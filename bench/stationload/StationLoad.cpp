@@ -106,7 +106,7 @@ private:
 
         read(qryEu, statements::visitsOf(code));
         if (qryEu.isEmpty())
-            throw db::Error(0, QStringLiteral("item %1 without visits").arg(code));
+            throw db::Error(ReadWithoutRows, QStringLiteral("item %1 without visits").arg(code));
         read(qryAcha, statements::itemRow(code));
         read(qryEu, statements::visitsLatestFirst(code));
         const auto latest = [&](const char *column) { return qryEu.fieldByName(QLatin1String(column)); };
@@ -192,15 +192,19 @@ private:
     // until the server answers.
     bool foundWritten(const QString &codItem, const QString &weight)
     {
-        const QString sql = QStringLiteral("select count(*) from situacao where coditem=") + codItem
-            + QStringLiteral(" and usuario=") + m_connection.quote(m_who.login) + QStringLiteral(" and pesoEntrada=")
-            + weight;
         for (;;) {
             try {
                 if (!m_connection.isOpen())
                     m_connection.open();
+                const QString sql = QStringLiteral("select count(*) from situacao where coditem=") + codItem
+                    + QStringLiteral(" and usuario=") + m_connection.quote(m_who.login)
+                    + QStringLiteral(" and pesoEntrada=") + weight;
                 const db::ResultSet answer = m_connection.run(sql, db::Connection::StatementKind::Read);
-                return answer.rows.front().front().value_or(QString()).toInt() > 0;
+                // A count always has its row; an answer without it is a read
+                // the client library lost on the way: asked again.
+                if (!answer.rows.empty())
+                    return answer.rows.front().front().value_or(QString()).toInt() > 0;
+                ++m_tally.errors[ReadWithoutRows];
             } catch (const db::Error &error) {
                 ++m_tally.errors[error.number()];
                 std::this_thread::sleep_for(100ms);

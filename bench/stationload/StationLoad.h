@@ -27,6 +27,11 @@ void prepareWorkshop(db::Connection &admin, int items);
 // Every item back at its first visit: one open "ENCAMINHADO" visit.
 void resetVisits(db::Connection &admin, int items);
 
+// Counted under this number: a read that came back without the rows every
+// item has (its visits), seen when a connection is killed while a result
+// is read.
+inline constexpr unsigned ReadWithoutRows = 0;
+
 // What the stations did.
 struct Tally
 {
