@@ -312,27 +312,37 @@ private Q_SLOTS:
 
     // The idle timer runs under the workshop lookup too. The login that
     // comes up there closes the routing window, and the lookup with it; a
-    // workshop chosen afterwards records nothing, under nobody.
-    void aLoginOverTheWorkshopLookupEndsTheRouting_data()
+    // workshop chosen afterwards records nothing, under nobody. Nor does one
+    // chosen after the station has lost the item it showed.
+    void whatHappensUnderTheWorkshopLookupEndsTheRouting_data()
     {
-        QTest::addColumn<QString>("name"); // empty: the login is cancelled
+        QTest::addColumn<QString>("name"); // the login over the lookup; empty: cancelled
         QTest::addColumn<QString>("password");
-        QTest::newRow("login cancelled") << "" << "";
-        QTest::newRow("another operator logs in") << "D'ANGELO" << "456";
+        QTest::addColumn<bool>("login"); // false: the station's item row is closed instead
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("login cancelled") << "" << "" << true << QStringList();
+        QTest::newRow("another operator logs in") << "D'ANGELO" << "456" << true << QStringList();
+        QTest::newRow("the station lost its item") << "" << "" << false
+                                                   << QStringList{TfrmPontoPartida::MensagemSemItem};
     }
 
-    void aLoginOverTheWorkshopLookupEndsTheRouting()
+    void whatHappensUnderTheWorkshopLookupEndsTheRouting()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
+        QFETCH(bool, login);
+        QFETCH(QStringList, messages);
         fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
         const QStringList before = fx().visits();
         s().onLogin = StationSession::loginAs(name, password);
         bool lookupClosed = false;
         s().onWorkshops = [&](TfrmProcOficina *oficinas) {
-            QMetaObject::invokeMethod(estacao()->Timer1, "timeout");
+            if (login)
+                QMetaObject::invokeMethod(estacao()->Timer1, "timeout");
+            else
+                estacao()->qryAcha->close();
             lookupClosed = !oficinas->isVisible();
-            // Enter on a workshop of the list as it stood before the login.
+            // Enter on a workshop of the list as it stood before.
             oficinas->DBGrid1->setFocus();
             QTest::keyClick(oficinas->DBGrid1, Qt::Key_Return);
         };
@@ -342,12 +352,15 @@ private Q_SLOTS:
             routingClosed = !rota->isVisible();
         });
 
-        QCOMPARE(s().shownModally, (QStringList{u"frmEncaminhamento"_s, u"frmProcOficina"_s, u"Login"_s}));
-        QVERIFY(lookupClosed);
+        QStringList shown{u"frmEncaminhamento"_s, u"frmProcOficina"_s};
+        if (login)
+            shown.append(u"Login"_s);
+        QCOMPARE(s().shownModally, shown);
+        QCOMPARE(lookupClosed, login);
         QVERIFY(routingClosed);
-        QCOMPARE(s().takeMessages(), QStringList());
+        QCOMPARE(s().takeMessages(), messages);
         QCOMPARE(fx().visits(), before);
-        QCOMPARE(estacao()->isVisible(), !name.isEmpty());
+        QCOMPARE(estacao()->isVisible(), !login || !name.isEmpty());
     }
 };
 
