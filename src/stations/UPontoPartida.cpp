@@ -375,10 +375,11 @@ void TfrmPontoPartida::confirmaPeso()
                          dialogs::Icon::Warning);
         return;
     }
-    // The last lookup found no visit (an unknown code, an item without its
-    // order row): the item still on the screen is not the one just read.
+    // The last lookup found no visit: the item still on the screen, if any,
+    // is not the one just read (an unknown code, a code too long).
     if (UltimaVisita.codSituacao.isEmpty()) {
-        dialogs::message(this, MensagemLeiaDeNovo, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, temItemConsultado() ? MensagemLeiaDeNovo : MensagemSemItem, Atencao,
+                         dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     }

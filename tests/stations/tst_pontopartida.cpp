@@ -198,14 +198,18 @@ private Q_SLOTS:
     void aWeightStepAfterAFailedLookupAsksForTheScanAgain_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("an item never launched") << "1002";
-        QTest::newRow("visits without an order item") << "2000";
-        QTest::newRow("a code longer than any item's") << "12345678901234567890";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an item never launched") << "1002" << TfrmPontoPartida::MensagemLeiaDeNovo;
+        QTest::newRow("a code longer than any item's")
+            << "12345678901234567890" << TfrmPontoPartida::MensagemLeiaDeNovo;
+        // The lines are empty: no item is shown at all.
+        QTest::newRow("visits without an order item") << "2000" << TfrmPontoPartida::MensagemSemItem;
     }
 
     void aWeightStepAfterAFailedLookupAsksForTheScanAgain()
     {
         QFETCH(QString, code);
+        QFETCH(QString, message);
         s().logIn(u"OPERADOR"_s, u"1"_s);
         fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
         fx().addVisit(2000, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
@@ -215,7 +219,7 @@ private Q_SLOTS:
         const QStringList before = fx().visits();
 
         s().confirmWeight(u"1"_s);
-        QCOMPARE(s().takeMessages(), QStringList{TfrmPontoPartida::MensagemLeiaDeNovo});
+        QCOMPARE(s().takeMessages(), QStringList{message});
         QCOMPARE(s().seam.prompts, QStringList());
         QCOMPARE(s().shownModally, QStringList());
         QCOMPARE(fx().visits(), before);
