@@ -4,18 +4,30 @@
 # server whatever happened. The board runs on the offscreen platform, with
 # an empty folder of its own standing for drive C:.
 #
-#   bench/run.sh
-#   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled database afterwards
+#   bench/run.sh                       every benchmark
+#   bench/run.sh statusgeral           the status board only
+#   bench/run.sh estacoes [SECONDS]    the stations only (30 s per round by default;
+#                                      fewer for a quick look)
+#   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled databases afterwards
 #                                      (scripts/mariadb.sh sql build-bench/bench-db)
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 
+which="${1:-all}"
+seconds="${2:-30}"
+case "$which" in
+all) targets=(bench_statusgeral bench_estacoes) ;;
+statusgeral) targets=(bench_statusgeral) ;;
+estacoes) targets=(bench_estacoes) ;;
+*) echo "usage: bench/run.sh [all|statusgeral|estacoes [SECONDS]]" >&2; exit 2 ;;
+esac
+
 mkdir -p build-bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DORDEM_BUILD_BENCH=ON -DORDEM_BUILD_TESTS=OFF \
     >build-bench/configure.log 2>&1 || { cat build-bench/configure.log; exit 1; }
-cmake --build build-bench -j "$(nproc)" --target bench_statusgeral
+cmake --build build-bench -j "$(nproc)" --target "${targets[@]}"
 
 server_dir="$repo/build-bench/bench-db"
 stop_server() { bash scripts/mariadb.sh stop "$server_dir" || true; }
@@ -24,5 +36,15 @@ port="$(bash scripts/mariadb.sh start "$server_dir" | sed -n 's/^port=//p')"
 [[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
 
 mkdir -p build-bench/root
-ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
-    ./build-bench/bench/bench_statusgeral
+for target in "${targets[@]}"; do
+    case "$target" in
+    bench_statusgeral)
+        ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
+            ./build-bench/bench/bench_statusgeral
+        ;;
+    bench_estacoes)
+        # The server directory lets the benchmark restart the server mid-round.
+        ORDEM_BENCH_DB_PORT="$port" ORDEM_BENCH_DB_DIR="$server_dir" ./build-bench/bench/bench_estacoes "$seconds"
+        ;;
+    esac
+done

@@ -183,6 +183,31 @@ void TfrmEncaminhamento::ListBox1KeyPress(QKeyEvent *Key)
         encaminha();
 }
 
+void TfrmEncaminhamento::done(int resultado)
+{
+    // A login that comes up over the workshop lookup (the station's idle
+    // timer) closes this window: the lookup opened from it goes too.
+    if (frmProcOficina && frmProcOficina->parent() == this)
+        frmProcOficina->close();
+    TfrmModelo::done(resultado);
+}
+
+bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<TfrmPontoPartida> &estacao, const QString &codItem)
+{
+    // The lookup may have stayed open through a login: a cancelled one has
+    // closed this window and the station, a new one this window. Either
+    // way the operator starts again from the bar code.
+    if (!isVisible() || SegueOperacao != 1 || LoginUsuario.isEmpty())
+        return false;
+    if (!estacao || estacao != frmPontoPartida || !estacao->temItemConsultado()
+        || estacao->itemConsultado().codItem != codItem) {
+        dialogs::message(this, TfrmPontoPartida::MensagemSemItem, Atencao, dialogs::Icon::Warning);
+        close();
+        return false;
+    }
+    return true;
+}
+
 void TfrmEncaminhamento::avisa(const QString &texto)
 {
     dialogs::message(this, texto, Atencao, dialogs::Icon::Warning);
@@ -198,7 +223,7 @@ void TfrmEncaminhamento::encaminha()
                              "tecle Enter. Nada foi gravado."));
         return;
     }
-    TfrmPontoPartida *estacao = frmPontoPartida;
+    const QPointer<TfrmPontoPartida> estacao = frmPontoPartida;
     if (!estacao || !estacao->temItemConsultado()) {
         avisa(TfrmPontoPartida::MensagemSemItem);
         return;
@@ -236,6 +261,8 @@ void TfrmEncaminhamento::encaminha()
     CodOficina = QStringLiteral("0");
     if (qryTesta->fieldByName(QStringLiteral("externo")).asString() == QLatin1String("S")) {
         mostraTela(frmProcOficina, this);
+        if (!segueDepoisDaOficina(estacao, item.codItem))
+            return;
         if (!OficinaSelecionada || SomenteNumeros(CodOficina).toLongLong() == 0) {
             avisa(QStringLiteral("Não foi selecionada a oficina"));
             return;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class TfrmPontoPartida;
 
 namespace widgets {
 class ListBox;
@@ -42,6 +43,8 @@ public:
     void btnSairClick();
     void ListBox1KeyPress(QKeyEvent *Key);
 
+    void done(int resultado) override;
+
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +53,9 @@ private:
     void montaTela();
     void encaminha();
     void avisa(const QString &texto);
+    // After the workshop lookup: the routing goes on only while this window
+    // is open, a login holds and the station still shows the same item.
+    bool segueDepoisDaOficina(const QPointer<TfrmPontoPartida> &estacao, const QString &codItem);
 
     // A key of the numeric keypad that FormKeyDown passed on as an arrow.
     const QEvent *m_teclaTrocada = nullptr;

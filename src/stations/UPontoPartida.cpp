@@ -36,6 +36,13 @@ QPointer<TfrmPontoPartida> frmPontoPartida;
 
 const QString TfrmPontoPartida::MensagemSemItem = QStringLiteral(
     "Nenhum item consultado.\rLeia o código de barras do item antes de confirmar o peso. Nada foi gravado.");
+const QString TfrmPontoPartida::MensagemLeiaDeNovo = QStringLiteral(
+    "A última leitura do código de barras não encontrou o item na produção.\r"
+    "Nada foi gravado: leia o código de barras do item novamente.");
+const QString TfrmPontoPartida::MensagemCodigoLongo = QStringLiteral(
+    "Código de barras longo demais: o código de um item tem no máximo %1 algarismos.\r"
+    "Nada foi consultado: leia o código de barras do item novamente.")
+                                                          .arg(TfrmPontoPartida::AlgarismosDoCodigo);
 
 namespace {
 
@@ -75,6 +82,15 @@ QLabel *criaLinha(const QString &nome, QWidget *pai, const QColor &cor = {})
 QString comZeros(qint64 numero, int digitos)
 {
     return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0'));
+}
+
+// Leading zeros do not count: 0001001 is item 1001.
+qsizetype algarismosSignificativos(const QString &algarismos)
+{
+    qsizetype inicio = 0;
+    while (inicio < algarismos.size() && algarismos.at(inicio) == QLatin1Char('0'))
+        ++inicio;
+    return algarismos.size() - inicio;
 }
 
 bool soOEnunciadoFoiRecusado(const db::Error &erro)
@@ -130,6 +146,8 @@ void TfrmPontoPartida::montaTela()
     RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
     RzNumericEdit1->setFont(fonte(QStringLiteral("Tahoma"), 27));
     RzNumericEdit1->setFixedSize(221, 41);
+    // Every digit the scanner sends reaches the lookup, which refuses a code too long.
+    RzNumericEdit1->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
     Label6 = new QLabel(QStringLiteral("PESO"), Panel2);
     Label6->setObjectName(QStringLiteral("Label6"));
     Label6->setFont(fonte(QStringLiteral("Lucida Console"), 27));
@@ -268,7 +286,14 @@ void TfrmPontoPartida::consultaItem()
     RLBarcode1->show();
     UltimoStatus.clear();
     UltimaVisita = {};
+    // The scanner's digits as read, never cut: a code longer than any item
+    // code is refused rather than looked up as another item.
     const QString codigo = SomenteNumeros(RzNumericEdit1->text());
+    if (algarismosSignificativos(codigo) > AlgarismosDoCodigo) {
+        dialogs::message(this, MensagemCodigoLongo, Atencao, dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
+        return;
+    }
 
     qryEu->close();
     qryEu->setSql(statements::visitsOf(codigo));
@@ -354,6 +379,14 @@ void TfrmPontoPartida::confirmaPeso()
     if (UltimoStatus == data::status::Entregue) {
         dialogs::message(this, QStringLiteral("Mercadoria entregue não posso prosseguir"), Atencao,
                          dialogs::Icon::Warning);
+        return;
+    }
+    // The last lookup found no visit: the item still on the screen, if any,
+    // is not the one just read (an unknown code, a code too long).
+    if (UltimaVisita.codSituacao.isEmpty()) {
+        dialogs::message(this, temItemConsultado() ? MensagemLeiaDeNovo : MensagemSemItem, Atencao,
+                         dialogs::Icon::Warning);
+        voltaAoCodigoDeBarras();
         return;
     }
 

@@ -48,6 +48,11 @@ class TfrmPontoPartida : public TfrmModelo
 public:
     static constexpr int TempoOcioso = 60000; // ms without input before the login
     static const QString MensagemSemItem;
+    // The weight step after a lookup that found no visit of the item.
+    static const QString MensagemLeiaDeNovo;
+    // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
+    static constexpr int AlgarismosDoCodigo = 10;
+    static const QString MensagemCodigoLongo;
 
     explicit TfrmPontoPartida(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
     ~TfrmPontoPartida() override;

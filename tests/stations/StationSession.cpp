@@ -111,6 +111,8 @@ void StationSession::confirmWeight(const std::optional<QString> &answer, const Q
 
 void StationSession::openRouting()
 {
+    // As the weight step opens it: after a key in the weight field.
+    SegueOperacao = 1;
     mostraTela(frmEncaminhamento, static_cast<QWidget *>(station()));
 }
 

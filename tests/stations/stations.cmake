@@ -19,3 +19,8 @@ ordem_add_test(tst_itemjourney stations/tst_itemjourney.cpp)
 target_link_libraries(tst_itemjourney PRIVATE ordem_station_session)
 ordem_add_test(tst_stationstep stations/tst_stationstep.cpp)
 target_link_libraries(tst_stationstep PRIVATE ordem_station_session)
+
+# Stations at work together, each on its own connection: the invariants of
+# the visits hold (bench/stationload, shared with the stations benchmark).
+ordem_add_test(tst_estacoesconcorrentes stations/tst_estacoesconcorrentes.cpp)
+target_link_libraries(tst_estacoesconcorrentes PRIVATE ordem_station_load)

@@ -309,6 +309,59 @@ private Q_SLOTS:
         QVERIFY(!estacao()->isVisible());
         QCOMPARE(fx().visits().size(), 1);
     }
+
+    // The idle timer runs under the workshop lookup too. The login that
+    // comes up there closes the routing window, and the lookup with it; a
+    // workshop chosen afterwards records nothing, under nobody. Nor does one
+    // chosen after the station has lost the item it showed.
+    void whatHappensUnderTheWorkshopLookupEndsTheRouting_data()
+    {
+        QTest::addColumn<QString>("name"); // the login over the lookup; empty: cancelled
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("login"); // false: the station's item row is closed instead
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("login cancelled") << "" << "" << true << QStringList();
+        QTest::newRow("another operator logs in") << "D'ANGELO" << "456" << true << QStringList();
+        QTest::newRow("the station lost its item") << "" << "" << false
+                                                   << QStringList{TfrmPontoPartida::MensagemSemItem};
+    }
+
+    void whatHappensUnderTheWorkshopLookupEndsTheRouting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, login);
+        QFETCH(QStringList, messages);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        const QStringList before = fx().visits();
+        s().onLogin = StationSession::loginAs(name, password);
+        bool lookupClosed = false;
+        s().onWorkshops = [&](TfrmProcOficina *oficinas) {
+            if (login)
+                QMetaObject::invokeMethod(estacao()->Timer1, "timeout");
+            else
+                estacao()->qryAcha->close();
+            lookupClosed = !oficinas->isVisible();
+            // Enter on a workshop of the list as it stood before.
+            oficinas->DBGrid1->setFocus();
+            QTest::keyClick(oficinas->DBGrid1, Qt::Key_Return);
+        };
+        bool routingClosed = false;
+        routeItem([&](TfrmEncaminhamento *rota) {
+            StationSession::chooseDepartment(rota, u"04"_s);
+            routingClosed = !rota->isVisible();
+        });
+
+        QStringList shown{u"frmEncaminhamento"_s, u"frmProcOficina"_s};
+        if (login)
+            shown.append(u"Login"_s);
+        QCOMPARE(s().shownModally, shown);
+        QCOMPARE(lookupClosed, login);
+        QVERIFY(routingClosed);
+        QCOMPARE(s().takeMessages(), messages);
+        QCOMPARE(fx().visits(), before);
+        QCOMPARE(estacao()->isVisible(), !login || !name.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestEncaminhamento)

@@ -119,13 +119,13 @@ private Q_SLOTS:
     }
 
     // The scanner sends what it reads: an item never launched, an empty
-    // field, a code longer than any item's.
+    // field, a code of ten digits that no item has.
     void anItemWithoutVisitsLeavesThePreviousItemShown_data()
     {
         QTest::addColumn<QString>("code");
         QTest::newRow("no visits") << "1002";
         QTest::newRow("empty field") << "";
-        QTest::newRow("twenty digits") << "12345678901234567890";
+        QTest::newRow("ten digits beyond any item") << "2147483648";
     }
 
     void anItemWithoutVisitsLeavesThePreviousItemShown()
@@ -146,6 +146,83 @@ private Q_SLOTS:
         QVERIFY(estacao()->qryAcha->isOpen());
         QCOMPARE(UltimoStatus, QString());
         // Ready for the next scan.
+        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+    }
+
+    // The bar code reaches the lookup whole, as the scanner typed it: a code
+    // longer than any item code (an INT, ten digits) is refused, never cut
+    // into another code; leading zeros do not count.
+    void theBarCodeIsReadWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: the item is found
+        const QString longo = TfrmPontoPartida::MensagemCodigoLongo;
+        QTest::newRow("twenty digits") << "12345678901234567890" << longo;
+        QTest::newRow("eleven digits") << "10000001001" << longo;
+        QTest::newRow("item 1001 behind twenty zeros") << "000000000000000000001001" << "";
+        QTest::newRow("ten digits") << "2147483648" << "Item não lançado na produção";
+    }
+
+    void theBarCodeIsReadWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        fx().addItem(1002);
+        fx().addVisit(1002, u"ENCAMINHADO"_s, 3, u"POLIMENTO"_s, true);
+        s().scan(u"1002"_s);
+        const QStringList shown = linesOf(estacao());
+
+        TfrmPontoPartida *station = estacao();
+        station->RzNumericEdit1->setFocus();
+        station->RzNumericEdit1->selectAll();
+        QTest::keyClicks(station->RzNumericEdit1, typed);
+        QTest::keyClick(station->RzNumericEdit1, Qt::Key_Return);
+
+        if (message.isEmpty()) {
+            QCOMPARE(s().takeMessages(), QStringList());
+            QCOMPARE(station->Label5->text(), u"LIMPEZA | INICIADO"_s);
+            QCOMPARE(station->RLBarcode1->caption(), u"1001"_s);
+            return;
+        }
+        QCOMPARE(s().takeMessages(), QStringList{message});
+        QCOMPARE(s().seam.prompts, QStringList());
+        QCOMPARE(station->RzNumericEdit1->text(), typed);
+        QCOMPARE(linesOf(station), shown);
+        QVERIFY(station->RzNumericEdit1->hasFocus());
+    }
+
+    // After a lookup that found no visit the item still shown is not the
+    // one just read: Enter in the weight field refuses at once, before any
+    // question, login or routing window.
+    void aWeightStepAfterAFailedLookupAsksForTheScanAgain_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an item never launched") << "1002" << TfrmPontoPartida::MensagemLeiaDeNovo;
+        QTest::newRow("a code longer than any item's")
+            << "12345678901234567890" << TfrmPontoPartida::MensagemLeiaDeNovo;
+        // The lines are empty: no item is shown at all.
+        QTest::newRow("visits without an order item") << "2000" << TfrmPontoPartida::MensagemSemItem;
+    }
+
+    void aWeightStepAfterAFailedLookupAsksForTheScanAgain()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        fx().addVisit(2000, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        s().scan(code);
+        s().takeMessages();
+        const QStringList before = fx().visits();
+
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{message});
+        QCOMPARE(s().seam.prompts, QStringList());
+        QCOMPARE(s().shownModally, QStringList());
+        QCOMPARE(fx().visits(), before);
         QVERIFY(estacao()->RzNumericEdit1->hasFocus());
     }
 

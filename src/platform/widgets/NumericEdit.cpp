@@ -4,14 +4,25 @@
 
 namespace widgets {
 
+namespace {
+constexpr int QLineEditMaxLength = 32767; // QLineEdit's own limit
+}
+
 NumericEdit::NumericEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(MaxDigits)), this));
-    setMaxLength(MaxDigits);
+    setMaxDigits(MaxDigits);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(QStringLiteral("0"));
+}
+
+void NumericEdit::setMaxDigits(int digits)
+{
+    delete validator();
+    const QString pattern = digits == AnyNumberOfDigits ? QStringLiteral("[0-9]*")
+                                                        : QStringLiteral("[0-9]{0,%1}").arg(digits);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setMaxLength(digits == AnyNumberOfDigits ? QLineEditMaxLength : digits);
 }
 
 qint64 NumericEdit::value() const
@@ -32,7 +43,12 @@ void NumericEdit::keyPressEvent(QKeyEvent *event)
 
 void NumericEdit::focusOutEvent(QFocusEvent *event)
 {
-    const QString shown = QString::number(value());
+    // The display format "0": no leading zeros, "0" when empty. Worked on
+    // the digits, so that a text too long for a number keeps its digits.
+    qsizetype firstSignificant = 0;
+    while (firstSignificant < text().size() - 1 && text().at(firstSignificant) == QLatin1Char('0'))
+        ++firstSignificant;
+    const QString shown = text().isEmpty() ? QStringLiteral("0") : text().mid(firstSignificant);
     if (text() != shown)
         setText(shown);
     QLineEdit::focusOutEvent(event);

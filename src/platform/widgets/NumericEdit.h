@@ -12,12 +12,18 @@ class NumericEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    // Digits that fit a 64-bit value.
+    // Digits that fit a 64-bit value: what the box takes unless told otherwise.
     static constexpr int MaxDigits = 18;
+    // For a box whose screen checks the length itself (a bar code): nothing
+    // typed or scanned is dropped.
+    static constexpr int AnyNumberOfDigits = 0;
 
     explicit NumericEdit(QWidget *parent = nullptr);
 
-    // 0 while the box is empty.
+    // Digits beyond the limit are dropped as they are typed.
+    void setMaxDigits(int digits);
+
+    // 0 while the box is empty, and for a text beyond a 64-bit value.
     qint64 value() const;
     void setValue(qint64 value);
 
