@@ -35,6 +35,9 @@ QString departmentName(int code)
     return QString::fromUtf8(names[code - 1]);
 }
 
+// The station's own lock wait for a step, as its settings ship.
+constexpr unsigned StationLockWaitSeconds = 5;
+
 void exec(db::Connection &connection, const QString &sql)
 {
     connection.run(sql, db::Connection::StatementKind::Write);
@@ -163,9 +166,13 @@ private:
         QElapsedTimer timer;
         timer.start();
         try {
-            recordStep(qryEu, item.codItem, seen, step);
+            recordStep(qryEu, item.codItem, seen, step, StationLockWaitSeconds);
         } catch (const ItemMovedElsewhere &) {
             ++m_tally.stale;
+            return;
+        } catch (const ItemInUseElsewhere &inUse) {
+            // A lock wait or a deadlock: nothing was written, the operator tries again.
+            ++m_tally.errors[inUse.cause().number()];
             return;
         } catch (const db::Error &error) {
             ++m_tally.errors[error.number()];
