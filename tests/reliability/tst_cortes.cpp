@@ -13,6 +13,7 @@
 #include "registers/workshops/UCadOficina.h"
 #include "shell/UOrdemProducao.h"
 #include "stations/UEncaminhamento.h"
+#include "stations/TableEngine.h"
 #include "stations/UPontoPartida.h"
 
 #include <QLabel>
@@ -171,6 +172,9 @@ private:
             resetItem(status);
             before = m_s->fx.visits();
             scanOnSoundConnection();
+            // The station asks for the step table's engine once per session:
+            // asked here, so that every try says the same to the server.
+            stations::situacaoEngine(principal());
         };
         const auto check = [&](const Cut &cut, const QList<FaultProxy::Exchange> &conversation) {
             const QStringList shown = m_s->takeMessages();
