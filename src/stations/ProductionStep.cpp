@@ -111,8 +111,9 @@ void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen,
         connection.transaction([&] {
             // Inside the transaction, on the session that takes the locks
             // (nothing inside is sent again on another connection).
+            // It changes no data: a connection lost on it leaves nothing written.
             if (lockWaitSeconds > 0)
-                send(query, {statements::sessionLockWait(lockWaitSeconds)});
+                connection.run(statements::sessionLockWait(lockWaitSeconds), db::Connection::StatementKind::Read);
             // The first read waits while another station records a step on the
             // item; the second then sees what that station committed.
             read(query, statements::lockItemVisits(codItem));

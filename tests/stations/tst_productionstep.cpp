@@ -414,8 +414,11 @@ private Q_SLOTS:
             finished = true;
         });
         // Until the second station waits for the first one's locks.
-        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                               "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = %1");
+        // The other session's locking read is running (it can only be
+        // waiting for this side's lock). The server's transaction table was
+        // seen not to show the wait at all on a loaded machine.
+        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                               "WHERE id = %1 AND info LIKE '%FOR UPDATE'");
         while (!finished && (secondThread == 0 || m_fx->db().scalar(waiting.arg(secondThread.load())) != u"1"_s))
             QThread::msleep(5);
         const bool waited = !finished;
@@ -493,17 +496,23 @@ private Q_SLOTS:
 
         // A deadlock: the other session has written more, so the server
         // picks this one as the victim and rolls its whole transaction back.
-        // A short lock wait on both sides: a loaded server has been seen not
-        // to detect the cycle at once, and the scenario is then tried again.
+        // A loaded server has been seen not to detect the cycle at once: this
+        // side then gives up after a short lock wait and the scenario is
+        // tried again.
         db::Connection other;
         TestDatabase::configure(other, m_fx->db().name());
         other.open();
-        for (db::Connection *c : {m_connection.get(), &other})
-            run(*c, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
-        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                               "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = %1");
+        // The side that waits first waits long, so that however slow the
+        // machine, the other side's request closes the cycle while it waits.
+        run(*m_connection, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 3"));
+        run(other, QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
+        // The other session's locking read is running (it can only be
+        // waiting for this side's lock). The server's transaction table was
+        // seen not to show the wait at all on a loaded machine.
+        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                               "WHERE id = %1 AND info LIKE '%FOR UPDATE'");
         unsigned refusal = 0;
-        for (int attempt = 0; attempt < 5 && refusal != 1213; ++attempt) {
+        for (int attempt = 0; attempt < 10 && refusal != 1213; ++attempt) {
             run(*m_connection, QStringLiteral("START TRANSACTION"));
             run(*m_connection, lock.arg(mine));
             run(other, QStringLiteral("START TRANSACTION"));
@@ -520,17 +529,20 @@ private Q_SLOTS:
             });
             while (!finished && m_fx->db().scalar(waiting.arg(other.threadId())) != u"1"_s)
                 QThread::msleep(5);
+            QThread::msleep(50);
             refusal = 0;
             try {
                 run(*m_connection, lock.arg(theirs));
             } catch (const db::Error &error) {
                 refusal = error.number();
             }
-            waits.join();
             // A lock wait that ran out ends the statement only.
-            QCOMPARE(m_connection->serverInTransaction(), refusal != 1213);
-            run(other, QStringLiteral("ROLLBACK"));
+            const bool survived = m_connection->serverInTransaction();
+            // Letting go of this side's lock ends the other side's wait at once.
             run(*m_connection, QStringLiteral("ROLLBACK"));
+            waits.join();
+            run(other, QStringLiteral("ROLLBACK"));
+            QCOMPARE(survived, refusal != 1213);
         }
         QCOMPARE(refusal, 1213u);
     }
