@@ -16,9 +16,10 @@
 #include "StationInvariants.h"
 #include "StationLoad.h"
 
+#include "common/BenchDatabase.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
-#include "platform/workstation/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,54 +39,14 @@ const QString Banco = QStringLiteral("bench_estacoes");
 constexpr int Itens = 200;
 constexpr int Quentes = 20;
 
-unsigned porta()
-{
-    bool ok = false;
-    const unsigned valor = qEnvironmentVariable("ORDEM_BENCH_DB_PORT").toUInt(&ok);
-    if (!ok)
-        qFatal("ORDEM_BENCH_DB_PORT is not set: run bench/run.sh");
-    return valor;
-}
-
-QString senha()
-{
-    const QString doAmbiente = qEnvironmentVariable("ORDEM_DB_PASSWORD");
-    if (!doAmbiente.isEmpty())
-        return doAmbiente;
-    return workstation::Settings(QStringLiteral(ORDEM_SOURCE_DIR "/config/ordem-producao.ini")).databasePassword1();
-}
-
 void configura(db::Connection &conexao, const QString &banco)
 {
-    conexao.setServer(QStringLiteral("127.0.0.1"));
-    conexao.setPort(porta());
-    conexao.setUserName(QStringLiteral("root"));
-    conexao.setPassword(senha());
-    conexao.setDatabase(banco);
-    conexao.setTimeouts(5, 60, 60);
+    bench::configure(conexao, banco, 5, 60, 60);
 }
 
 void executa(db::Connection &conexao, const QString &sql)
 {
-    conexao.run(sql, db::Connection::StatementKind::Write);
-}
-
-void carregaEsquema(db::Connection &conexao)
-{
-    QFile arquivo(QStringLiteral(ORDEM_SOURCE_DIR "/tests/fixtures/schema.sql"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read the schema fixture");
-    QString comando;
-    while (!arquivo.atEnd()) {
-        const QString linha = QString::fromUtf8(arquivo.readLine());
-        if (linha.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        comando += linha;
-        if (linha.trimmed().endsWith(QLatin1Char(';'))) {
-            executa(conexao, comando.trimmed().chopped(1));
-            comando.clear();
-        }
-    }
+    bench::execute(conexao, sql);
 }
 
 QString cargaDaMaquina()
@@ -210,7 +171,7 @@ int main(int argc, char **argv)
     db::Connection admin;
     configura(admin, Banco);
     admin.open();
-    carregaEsquema(admin);
+    bench::loadSchema(admin);
     stationload::prepareWorkshop(admin, Itens);
 
     std::printf("Stations at work: %d s per round, %d items, %u cores; each station a thread with its own "

@@ -14,16 +14,16 @@
 #include "data/StatementRules.h"
 #include "monitoring/ConsultaStatus.h"
 #include "monitoring/UStatusGeral.h"
+#include "common/BenchDatabase.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/workstation/Settings.h"
 
 #include <mysql.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -41,54 +41,19 @@ constexpr int Pedidos = 4000;
 constexpr int Oficinas = 40;
 constexpr int Repeticoes = 15;
 
-unsigned porta()
-{
-    bool ok = false;
-    const unsigned valor = qEnvironmentVariable("ORDEM_BENCH_DB_PORT").toUInt(&ok);
-    if (!ok)
-        qFatal("ORDEM_BENCH_DB_PORT is not set: run bench/run.sh");
-    return valor;
-}
-
-QString senha()
-{
-    const QString doAmbiente = qEnvironmentVariable("ORDEM_DB_PASSWORD");
-    if (!doAmbiente.isEmpty())
-        return doAmbiente;
-    return workstation::Settings(QStringLiteral(ORDEM_SOURCE_DIR "/config/ordem-producao.ini")).databasePassword1();
-}
-
 void configura(db::Connection &conexao, const QString &banco)
 {
-    conexao.setServer(QStringLiteral("127.0.0.1"));
-    conexao.setPort(porta());
-    conexao.setUserName(QStringLiteral("root"));
-    conexao.setPassword(senha());
-    conexao.setDatabase(banco);
-    conexao.setTimeouts(10, 600, 600);
+    bench::configure(conexao, banco, 10, 600, 600);
 }
 
 void executa(db::Connection &conexao, const QString &sql)
 {
-    conexao.run(sql, db::Connection::StatementKind::Write);
+    bench::execute(conexao, sql);
 }
 
 void carregaEsquema(db::Connection &conexao)
 {
-    QFile arquivo(QStringLiteral(ORDEM_SOURCE_DIR "/tests/fixtures/schema.sql"));
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read the schema fixture");
-    QString comando;
-    while (!arquivo.atEnd()) {
-        const QString linha = QString::fromUtf8(arquivo.readLine());
-        if (linha.trimmed().startsWith(QStringLiteral("--")))
-            continue;
-        comando += linha;
-        if (linha.trimmed().endsWith(QLatin1Char(';'))) {
-            executa(conexao, comando.trimmed().chopped(1));
-            comando.clear();
-        }
-    }
+    bench::loadSchema(conexao);
     executa(conexao, data::schema::AddCodFornec);
 }
 
@@ -245,9 +210,9 @@ public:
     {
         m_mysql = mysql_init(nullptr);
         mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const QByteArray senhaRoot = senha().toUtf8();
+        const QByteArray senhaRoot = bench::rootPassword().toUtf8();
         const QByteArray banco = Banco.toUtf8();
-        if (!mysql_real_connect(m_mysql, "127.0.0.1", "root", senhaRoot.constData(), banco.constData(), porta(),
+        if (!mysql_real_connect(m_mysql, "127.0.0.1", "root", senhaRoot.constData(), banco.constData(), bench::serverPort(),
                                 nullptr, 0))
             qFatal("plain connection failed: %s", mysql_error(m_mysql));
     }

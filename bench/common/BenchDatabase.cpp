@@ -1,0 +1,61 @@
+#include "BenchDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/workstation/Settings.h"
+
+#include <QFile>
+
+namespace bench {
+
+QString rootPassword()
+{
+    const QString fromEnvironment = qEnvironmentVariable("ORDEM_DB_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return workstation::Settings(QStringLiteral(ORDEM_SOURCE_DIR "/config/ordem-producao.ini")).databasePassword1();
+}
+
+unsigned serverPort()
+{
+    bool ok = false;
+    const unsigned port = qEnvironmentVariable("ORDEM_BENCH_DB_PORT").toUInt(&ok);
+    if (!ok)
+        qFatal("ORDEM_BENCH_DB_PORT is not set: run bench/run.sh");
+    return port;
+}
+
+void configure(db::Connection &connection, const QString &database, unsigned connectSeconds, unsigned readSeconds,
+               unsigned writeSeconds)
+{
+    connection.setServer(QStringLiteral("127.0.0.1"));
+    connection.setPort(serverPort());
+    connection.setUserName(QStringLiteral("root"));
+    connection.setPassword(rootPassword());
+    connection.setDatabase(database);
+    connection.setTimeouts(connectSeconds, readSeconds, writeSeconds);
+}
+
+void execute(db::Connection &connection, const QString &sql)
+{
+    connection.run(sql, db::Connection::StatementKind::Write);
+}
+
+void loadSchema(db::Connection &connection)
+{
+    QFile file(QStringLiteral(ORDEM_SOURCE_DIR "/tests/fixtures/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read the schema fixture");
+    QString statement;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        statement += line;
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            execute(connection, statement.trimmed().chopped(1));
+            statement.clear();
+        }
+    }
+}
+
+} // namespace bench
