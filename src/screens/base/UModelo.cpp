@@ -19,7 +19,7 @@
 #include "platform/workstation/Shell.h"
 #include "platform/workstation/Workstation.h"
 #include "screens/base/Textos.h"
-#include "shell/UOrdemProducao.h"
+#include "session/Sessao.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -34,7 +34,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace {
 
@@ -82,13 +81,6 @@ QFrame *criaPainel(const QString &nome, QWidget *pai)
 
 } // namespace
 
-db::Connection &conexaoPrincipal()
-{
-    if (!frmOrdemProducao)
-        throw std::logic_error("A janela principal não está aberta: não há conexão com o banco de dados.");
-    return frmOrdemProducao->UniConnection1;
-}
-
 TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     : QDialog(owner)
     , Panel1(criaPainel(QStringLiteral("Panel1"), this))
@@ -97,7 +89,7 @@ TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     , qryEu(nullptr)
     , Imagens(widgets::PictureList::buttonPictures())
     , ImagensHot(widgets::PictureList::hotButtonPictures())
-    , m_conexao(banco ? *banco : conexaoPrincipal())
+    , m_conexao(banco ? *banco : sessao::conexao())
     , m_alturaProjetada(AlturaProjetada)
 {
     qryEu = new db::Query(m_conexao, this, QStringLiteral("qryEu"));

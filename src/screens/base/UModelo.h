@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PictureList.h"
+#include "session/Sessao.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -62,7 +63,7 @@ class TfrmModelo : public QDialog
     Q_OBJECT
 
 public:
-    // No connection given: the main window's UniConnection1.
+    // No connection given: the one the session hands out (the main window's UniConnection1).
     explicit TfrmModelo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
     ~TfrmModelo() override;
 
@@ -137,9 +138,6 @@ private:
     QKeyEvent *m_ultimaTecla = nullptr;
     QPointer<QWidget> m_alvoDaUltimaTecla;
 };
-
-// The program's one database connection, owned by the main window.
-db::Connection &conexaoPrincipal();
 
 // Creates a working screen with its owner and runs its creation steps.
 template<typename Tela, typename... Argumentos>
