@@ -103,8 +103,6 @@ void TfrmEncaminhamento::montaTela()
     area->addWidget(ListBox1);
 
     connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(ListBox1, &widgets::ListBox::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { ListBox1KeyPress(tecla); }); });
 }
 
 void TfrmEncaminhamento::FormCreate()
@@ -162,6 +160,8 @@ bool TfrmEncaminhamento::eventFilter(QObject *watched, QEvent *event)
         m_teclaTrocada = nullptr;
         return true;
     }
+    // The list's own key press, after the screen's key handling.
+    dialogs::guard(this, [&] { ListBox1KeyPress(static_cast<QKeyEvent *>(event)); });
     return resultado;
 }
 

@@ -47,6 +47,9 @@ class StatusBar;
 // - Key handlers of single controls (a field that acts on Enter; the
 //   numeric and calculator edits report keys through keyPressed) run after
 //   the screen's own key handling, which has already moved the focus on.
+//   Any key handler may open another working screen: all screens share one
+//   application-wide filter, so opening a screen inside a handler does not
+//   make Qt call the running screen again for the same key.
 // - Edit boxes (QLineEdit, and data-bound edits derived from it) present at
 //   creation get the yellow focus highlight; numeric and calculator edits
 //   and the editors inside combo and spin boxes do not.
