@@ -22,6 +22,7 @@ packages=(
     x11-utils
     libbenchmark-dev
     fonts-dejavu-core
+    python3
 )
 
 is_installed() {

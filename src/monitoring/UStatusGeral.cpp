@@ -20,8 +20,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-QPointer<TfrmStatusGeral> frmStatusGeral;
-
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
     , btnAtualizar(new QPushButton(QStringLiteral("Atualizar [F5]"), Panel1))

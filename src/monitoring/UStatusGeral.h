@@ -55,6 +55,3 @@ private:
     void edtCodigoKeyPress(QKeyEvent *Key);
     QString filtro() const;
 };
-
-// The board while it is open; empty at all other times.
-extern QPointer<TfrmStatusGeral> frmStatusGeral;

@@ -9,8 +9,9 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
-#include "registers/workshops/UCadOficina.h"
 #include "registers/products/UCadProd.h"
+#include "registers/workshops/UCadOficina.h"
+#include "session/Sessao.h"
 #include "shell/frmLogin.h"
 #include "stations/UPontoPartida.h"
 
@@ -31,8 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QPointer<TfrmOrdemProducao> frmOrdemProducao;
-
 namespace {
 
 const QString BancoPadrao = QStringLiteral("beleza");
@@ -43,6 +42,22 @@ QString longTimeFormat()
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return format.trimmed();
+}
+
+// A text shown on a menu item or a button: an ampersand in a login is a
+// letter of the name, not the mark of a keyboard shortcut.
+QString semAtalho(const QString &texto)
+{
+    QString escapado = texto;
+    escapado.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return escapado;
+}
+
+// A user code with at least five digits, zeros on the left.
+QString comCincoDigitos(qint64 codigo)
+{
+    const QString digitos = QString::number(qAbs(codigo)).rightJustified(5, QLatin1Char('0'));
+    return codigo < 0 ? QLatin1Char('-') + digitos : digitos;
 }
 
 // A picture button whose caption goes on to a second line instead of being
@@ -87,9 +102,41 @@ TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
     UniConnection1.setAfterConnect([this] { UniConnection1AfterConnect(); });
     ligaRegistroDeSuporte();
     montaTela();
+    ligaSessao();
 }
 
 TfrmOrdemProducao::~TfrmOrdemProducao() = default;
+
+void TfrmOrdemProducao::ligaSessao()
+{
+    // What the session hands out belongs to the main window while the program
+    // runs (frmOrdemProducao), not necessarily to this one.
+    sessao::defineServicos({
+        [] { return frmOrdemProducao ? &frmOrdemProducao->UniConnection1 : nullptr; },
+        [] { return frmOrdemProducao ? frmOrdemProducao->QueryLogin : nullptr; },
+        [] {
+            if (frmOrdemProducao)
+                frmOrdemProducao->encerraPrograma();
+        },
+        [](QWidget *dono) { return abreLogin(dono); },
+    });
+    connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioMudou, this, &TfrmOrdemProducao::mostraUsuario);
+}
+
+void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
+{
+    if (frmOrdemProducao != this)
+        return;
+    pstatus->setPanelText(PainelUsuario, LoginUsuario);
+    pstatus->setPanelText(PainelCodigoUsuario, comCincoDigitos(usuario.codigo));
+    // A user refused here ends the program: the logoff keeps its caption.
+    if (usuario.status == QLatin1String("N"))
+        return;
+    const QString legenda = QStringLiteral("Logoff de: ") + usuario.login;
+    Logoff1->setText(semAtalho(legenda));
+    Logoff1->setToolTip(legenda);
+    btnLogoff->setText(Logoff1->text());
+}
 
 void TfrmOrdemProducao::ligaRegistroDeSuporte()
 {

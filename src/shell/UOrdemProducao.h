@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "screens/base/UModelo.h"
+#include "session/Sessao.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -80,6 +81,11 @@ protected:
 
 private:
     void montaTela();
+    // Tells the session where the connection is, how the login opens and how
+    // the program ends, and listens for a new user.
+    void ligaSessao();
+    // The status bar's user panels and the logoff's caption.
+    void mostraUsuario(const sessao::Usuario &usuario);
     // The support log learns who is logged in and when the connection is opened again.
     void ligaRegistroDeSuporte();
     QToolButton *botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y);
@@ -90,6 +96,3 @@ private:
     bool m_encerrado = false;
     bool m_centralizada = false;
 };
-
-// The main window while the program runs; empty before and after.
-extern QPointer<TfrmOrdemProducao> frmOrdemProducao;

@@ -1,14 +1,13 @@
 #include "shell/frmLogin.h"
 
 #include "data/StatementRules.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/widgets/StatusBar.h"
 #include "platform/workstation/Clock.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/WebBrowser.h"
-#include "shell/UOrdemProducao.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/UPontoPartida.h"
 
@@ -32,34 +31,6 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
-
-QString LoginUsuario;
-QString CodUsuario;
-QString CodEmpresa;
-int SegueOperacao = 0;
-QString CodCaixa;
-QString CodFunc;
-QString MensagensFinanc;
-QString AlteraJuros;
-QString AlteraCompra;
-QString ExcluiPedido;
-
-QPointer<TLogin> Login;
-
-// The user row a check found, read whole before anything becomes current.
-struct TLogin::Usuario
-{
-    QString login;
-    QString codusur;
-    qint64 codigo = 0;
-    QString codcaixa;
-    QString codfunc;
-    QString mensagensfinanc;
-    QString alteraJuros;
-    QString alteraCompra;
-    QString excluiPedido;
-    QString status;
-};
 
 namespace {
 
@@ -144,22 +115,6 @@ void pintaTexto(QLabel *label, const QColor &cor, bool sublinhado)
     label->setFont(fonte);
 }
 
-// A text shown on a menu item or a button: an ampersand in a login is a
-// letter of the name, not the mark of a keyboard shortcut.
-QString semAtalho(const QString &texto)
-{
-    QString escapado = texto;
-    escapado.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return escapado;
-}
-
-// A user code with at least five digits, zeros on the left.
-QString comCincoDigitos(qint64 codigo)
-{
-    const QString digitos = QString::number(qAbs(codigo)).rightJustified(5, QLatin1Char('0'));
-    return codigo < 0 ? QLatin1Char('-') + digitos : digitos;
-}
-
 template<typename Janela> void fechaIgnorandoErros(const QPointer<Janela> &janela)
 {
     if (!janela)
@@ -187,19 +142,12 @@ QPixmap fundoDoLogin(const QSize &tamanho)
     return figura;
 }
 
-TfrmOrdemProducao &janelaPrincipal()
-{
-    if (!frmOrdemProducao)
-        throw std::logic_error("a janela de login precisa da janela principal");
-    return *frmOrdemProducao;
-}
-
 } // namespace
 
 TLogin::TLogin(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , my(new db::Query(janelaPrincipal().UniConnection1, this, QStringLiteral("my")))
-    , qryEu(new db::Query(janelaPrincipal().UniConnection1, this, QStringLiteral("qryEu")))
+    , my(new db::Query(sessao::conexao(), this, QStringLiteral("my")))
+    , qryEu(new db::Query(sessao::conexao(), this, QStringLiteral("qryEu")))
 {
     setObjectName(QStringLiteral("Login"));
     montaTela();
@@ -323,7 +271,7 @@ void TLogin::FormCreate()
     if (frmPontoPartida)
         frmPontoPartida->Timer1->stop();
     // The server's own machine keeps its clock; every other one follows it.
-    if (janelaPrincipal().UniConnection1.server() != QLatin1String("localhost"))
+    if (sessao::conexao().server() != QLatin1String("localhost"))
         acertaRelogio();
 }
 
@@ -487,9 +435,9 @@ void TLogin::BitBtn1Click()
     }
     // Everything is read before anything changes: a check that fails half
     // way leaves the previous user current.
-    const Usuario usuario = leUsuario();
+    const sessao::Usuario usuario = leUsuario();
     const QString empresa = leEmpresa();
-    tornaUsuarioAtual(usuario, empresa);
+    sessao::tornaUsuarioAtual(usuario, empresa);
 
     if (frmPontoPartida)
         frmPontoPartida->Timer1->start();
@@ -499,15 +447,10 @@ void TLogin::BitBtn1Click()
         // A refused user records nothing, even if a station still runs a step.
         SegueOperacao = 0;
         fecha(QDialog::Accepted);
-        janelaPrincipal().encerraPrograma();
+        sessao::encerraPrograma();
         return;
     }
 
-    TfrmOrdemProducao &principal = janelaPrincipal();
-    const QString legenda = QStringLiteral("Logoff de: ") + usuario.login;
-    principal.Logoff1->setText(semAtalho(legenda));
-    principal.Logoff1->setToolTip(legenda);
-    principal.btnLogoff->setText(principal.Logoff1->text());
     fecha(QDialog::Accepted);
 }
 
@@ -524,8 +467,8 @@ void TLogin::BitBtn1Click()
 // accented password would never match.
 bool TLogin::procuraUsuario()
 {
-    db::Connection &conexao = janelaPrincipal().UniConnection1;
-    db::Query &consulta = *janelaPrincipal().QueryLogin;
+    db::Connection &conexao = sessao::conexao();
+    db::Query &consulta = sessao::consultaDoLogin();
     const workstation::Settings configuracao = workstation::Settings::current();
     const QString chave = configuracao.loginCipherKey();
     const QString conjunto = configuracao.loginCharset();
@@ -567,11 +510,11 @@ bool TLogin::procuraUsuario()
     return !consulta.isEmpty();
 }
 
-TLogin::Usuario TLogin::leUsuario() const
+sessao::Usuario TLogin::leUsuario() const
 {
-    const db::Query &consulta = *janelaPrincipal().QueryLogin;
+    const db::Query &consulta = sessao::consultaDoLogin();
     const auto campo = [&consulta](const char *nome) { return consulta.fieldByName(QLatin1String(nome)).asString(); };
-    Usuario usuario;
+    sessao::Usuario usuario;
     usuario.login = campo("login");
     usuario.codusur = campo("codusur");
     usuario.codigo = consulta.fieldByName(QStringLiteral("codusur")).asInteger();
@@ -593,23 +536,6 @@ QString TLogin::leEmpresa()
     return qryEu->fieldByName(QStringLiteral("codempresa")).asString();
 }
 
-void TLogin::tornaUsuarioAtual(const Usuario &usuario, const QString &empresa)
-{
-    LoginUsuario = usuario.login;
-    CodUsuario = usuario.codusur;
-    CodCaixa = usuario.codcaixa;
-    CodFunc = usuario.codfunc;
-    MensagensFinanc = usuario.mensagensfinanc;
-    AlteraJuros = usuario.alteraJuros;
-    AlteraCompra = usuario.alteraCompra;
-    ExcluiPedido = usuario.excluiPedido;
-    CodEmpresa = empresa;
-
-    widgets::StatusBar &barra = *janelaPrincipal().pstatus;
-    barra.setPanelText(TfrmOrdemProducao::PainelUsuario, LoginUsuario);
-    barra.setPanelText(TfrmOrdemProducao::PainelCodigoUsuario, comCincoDigitos(usuario.codigo));
-}
-
 void TLogin::voltaAoNome()
 {
     setResult(0);
@@ -629,7 +555,7 @@ void TLogin::BitBtn2Click()
     fecha(QDialog::Rejected);
     if (!frmPontoPartida) {
         // At start-up or after a logoff: nobody is to use the program.
-        janelaPrincipal().encerraPrograma();
+        sessao::encerraPrograma();
         return;
     }
     // Over a station: the station's step stops, the station closes, and the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Sessao.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -14,28 +16,12 @@ namespace db {
 class Query;
 }
 
-// The current user. Only a login check that finds the user sets these values,
-// and nothing empties them: the last user stays current across a logoff until
-// the next login succeeds.
-extern QString LoginUsuario; // login name; empty until the first login of the run
-extern QString CodUsuario; // user code, as text
-extern QString CodEmpresa; // the company's code; empty when the suite has no company row
-// 1 while the last login window was not cancelled; a station goes on after a
-// login only while it is 1.
-extern int SegueOperacao;
-// Copied from the user's row for the suite's other modules.
-extern QString CodCaixa;
-extern QString CodFunc;
-extern QString MensagensFinanc;
-extern QString AlteraJuros;
-extern QString AlteraCompra;
-extern QString ExcluiPedido;
-
 // The login window: identifies the operator at the workstation against the
-// suite's users and makes that user the current user of the whole program.
+// suite's users and makes that user the current user of the whole program
+// (sessao::tornaUsuarioAtual; the main window hears of it by a signal).
 // It has no frame and shows no button: leaving the password box runs the
-// check, Esc cancels. It works on the main window's connection, so the main
-// window must exist.
+// check, Esc cancels. It works on the connection the session hands out, so the
+// main window must exist. Login (session/Sessao.h) holds it while it is open.
 class TLogin : public QDialog
 {
     Q_OBJECT
@@ -82,15 +68,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Usuario;
-
     void montaTela();
     void acertaRelogio();
     bool procuraUsuario();
-    Usuario leUsuario() const;
+    sessao::Usuario leUsuario() const;
     QString leEmpresa();
-    void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa);
-    void voltaAoNome();
+        void voltaAoNome();
     void fecha(int resultado);
     bool deixaCampo(const QFocusEvent *event) const;
 
@@ -98,11 +81,9 @@ private:
     QString m_enderecoFabricante;
 };
 
-// The login window while it is open; empty at all other times.
-extern QPointer<TLogin> Login;
-
 // Creates the login window as Login, shows it modally and destroys it when it
 // closes. Returns its result (QDialog::Accepted after a login that found the
 // user). A cancelled login may have ended the program: see
-// TfrmOrdemProducao::programaEncerrado().
+// TfrmOrdemProducao::programaEncerrado(). Working screens open it through
+// sessao::abreLogin, which the main window points here.
 int abreLogin(QWidget *dono);

@@ -6,10 +6,10 @@
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
-#include "shell/frmLogin.h"
+#include "session/Sessao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
-#include "stations/UPontoPartida.h"
+#include "stations/Estacao.h"
 #include "stations/UProcOficina.h"
 #include "stations/WeightConfirmation.h"
 
@@ -20,11 +20,6 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-bool OficinaSelecionada = false;
-QString CodOficina = QStringLiteral("0");
-
-QPointer<TfrmEncaminhamento> frmEncaminhamento;
 
 namespace {
 
@@ -108,8 +103,6 @@ void TfrmEncaminhamento::montaTela()
     area->addWidget(ListBox1);
 
     connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(ListBox1, &widgets::ListBox::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { ListBox1KeyPress(tecla); }); });
 }
 
 void TfrmEncaminhamento::FormCreate()
@@ -167,13 +160,15 @@ bool TfrmEncaminhamento::eventFilter(QObject *watched, QEvent *event)
         m_teclaTrocada = nullptr;
         return true;
     }
+    // The list's own key press, after the screen's key handling.
+    dialogs::guard(this, [&] { ListBox1KeyPress(static_cast<QKeyEvent *>(event)); });
     return resultado;
 }
 
 void TfrmEncaminhamento::btnSairClick()
 {
-    if (frmPontoPartida)
-        frmPontoPartida->Timer1->start();
+    if (stations::Estacao *estacao = stations::Estacao::daJanela(this))
+        estacao->religaTimerOcioso();
     close();
 }
 
@@ -192,16 +187,16 @@ void TfrmEncaminhamento::done(int resultado)
     TfrmModelo::done(resultado);
 }
 
-bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<TfrmPontoPartida> &estacao, const QString &codItem)
+bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, const QString &codItem)
 {
     // The lookup may have stayed open through a login: a cancelled one has
     // closed this window and the station, a new one this window. Either
     // way the operator starts again from the bar code.
     if (!isVisible() || SegueOperacao != 1 || LoginUsuario.isEmpty())
         return false;
-    if (!estacao || estacao != frmPontoPartida || !estacao->temItemConsultado()
-        || estacao->itemConsultado().codItem != codItem) {
-        dialogs::message(this, TfrmPontoPartida::MensagemSemItem, Atencao, dialogs::Icon::Warning);
+    stations::Estacao *aberta = estacao ? stations::Estacao::daJanela(estacao) : nullptr;
+    if (!aberta || !aberta->temItemConsultado() || aberta->itemConsultado().codItem != codItem) {
+        dialogs::message(this, stations::Estacao::MensagemSemItem, Atencao, dialogs::Icon::Warning);
         close();
         return false;
     }
@@ -223,14 +218,16 @@ void TfrmEncaminhamento::encaminha()
                              "tecle Enter. Nada foi gravado."));
         return;
     }
-    const QPointer<TfrmPontoPartida> estacao = frmPontoPartida;
+    // The station that opened this window, while it is the program's station.
+    Estacao *estacao = Estacao::daJanela(this);
     if (!estacao || !estacao->temItemConsultado()) {
-        avisa(TfrmPontoPartida::MensagemSemItem);
+        avisa(Estacao::MensagemSemItem);
         return;
     }
-    const std::optional<QString> peso = weightForStatement(estacao->edtPeso->text());
+    const QPointer<QObject> janelaDaEstacao = dynamic_cast<QObject *>(estacao);
+    const std::optional<QString> peso = weightForStatement(estacao->pesoDigitado());
     if (!peso) {
-        avisa(invalidWeightMessage(estacao->edtPeso->text()));
+        avisa(invalidWeightMessage(estacao->pesoDigitado()));
         return;
     }
     // The code as the list shows it (two digits, "07"); the name as visits keep it.
@@ -261,7 +258,7 @@ void TfrmEncaminhamento::encaminha()
     CodOficina = QStringLiteral("0");
     if (qryTesta->fieldByName(QStringLiteral("externo")).asString() == QLatin1String("S")) {
         mostraTela(frmProcOficina, this);
-        if (!segueDepoisDaOficina(estacao, item.codItem))
+        if (!segueDepoisDaOficina(janelaDaEstacao, item.codItem))
             return;
         if (!OficinaSelecionada || SomenteNumeros(CodOficina).toLongLong() == 0) {
             avisa(QStringLiteral("Não foi selecionada a oficina"));

@@ -1,23 +1,17 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "stations/UProcOficina.h" // OficinaSelecionada, CodOficina
 
 #include <QPointer>
 #include <QString>
 
 class QLabel;
-class TfrmPontoPartida;
 
 namespace widgets {
 class ListBox;
 class PictureButton;
 } // namespace widgets
-
-// The workshop lookup's answer to the routing window (UProcOficina). Both
-// live for the whole run; the routing window sets them before it opens the
-// lookup and reads them after it has closed.
-extern bool OficinaSelecionada; // false when the lookup was left without a choice
-extern QString CodOficina;      // digits of the chosen workshop's code; "0" for none
 
 // The routing window ("DEPARTAMENTOS"): the station's weight step opens it
 // for an item whose work in its department is done. The operator picks the
@@ -54,12 +48,10 @@ private:
     void encaminha();
     void avisa(const QString &texto);
     // After the workshop lookup: the routing goes on only while this window
-    // is open, a login holds and the station still shows the same item.
-    bool segueDepoisDaOficina(const QPointer<TfrmPontoPartida> &estacao, const QString &codItem);
+    // is open, a login holds and the station (the window that opened this
+    // one, while it is the program's station) still shows the same item.
+    bool segueDepoisDaOficina(const QPointer<QObject> &estacao, const QString &codItem);
 
     // A key of the numeric keypad that FormKeyDown passed on as an arrow.
     const QEvent *m_teclaTrocada = nullptr;
 };
-
-// The routing window while it is open; empty at all other times.
-extern QPointer<TfrmEncaminhamento> frmEncaminhamento;

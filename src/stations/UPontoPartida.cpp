@@ -9,7 +9,7 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
-#include "shell/frmLogin.h"
+#include "session/Sessao.h"
 #include "stations/TableEngine.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/WeightConfirmation.h"
@@ -32,10 +32,6 @@ QString UltimoCodFornec;
 stations::VisitSeen UltimaVisita;
 bool AvisoDoMotorMostrado = false;
 
-QPointer<TfrmPontoPartida> frmPontoPartida;
-
-const QString TfrmPontoPartida::MensagemSemItem = QStringLiteral(
-    "Nenhum item consultado.\rLeia o código de barras do item antes de confirmar o peso. Nada foi gravado.");
 const QString TfrmPontoPartida::MensagemLeiaDeNovo = QStringLiteral(
     "A última leitura do código de barras não encontrou o item na produção.\r"
     "Nada foi gravado: leia o código de barras do item novamente.");
@@ -261,7 +257,7 @@ void TfrmPontoPartida::Timer1Timer()
 {
     RzNumericEdit1->setValue(0);
     edtPeso->setValue(0);
-    abreLogin(this);
+    sessao::abreLogin(this);
 }
 
 void TfrmPontoPartida::voltaAoCodigoDeBarras()
@@ -407,7 +403,7 @@ void TfrmPontoPartida::confirmaPeso()
     }
 
     if (LoginUsuario.isEmpty()) {
-        abreLogin(this);
+        sessao::abreLogin(this);
         // A cancelled login has closed the station (and its queries), and a
         // login that failed on an error found nobody: nothing is written.
         if (SegueOperacao != 1 || LoginUsuario.isEmpty())
@@ -488,6 +484,21 @@ stations::OrderItem TfrmPontoPartida::itemConsultado() const
     return {qryAcha->fieldByName(QStringLiteral("coditem")).asString(),
             qryAcha->fieldByName(QStringLiteral("numped")).asString(),
             qryAcha->fieldByName(QStringLiteral("codcli")).asString()};
+}
+
+bool TfrmPontoPartida::ehAEstacaoAberta() const
+{
+    return frmPontoPartida == this;
+}
+
+QString TfrmPontoPartida::pesoDigitado() const
+{
+    return edtPeso->text();
+}
+
+void TfrmPontoPartida::religaTimerOcioso()
+{
+    Timer1->start();
 }
 
 void TfrmPontoPartida::limpaEstacao()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "stations/Estacao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
 
@@ -41,13 +42,12 @@ extern bool AvisoDoMotorMostrado;
 // stands; Enter in the weight field confirms the weight and receives the
 // item in its department or opens the routing window. After a minute
 // without input the station empties its fields and asks for a login.
-class TfrmPontoPartida : public TfrmModelo
+class TfrmPontoPartida : public TfrmModelo, public stations::Estacao
 {
     Q_OBJECT
 
 public:
     static constexpr int TempoOcioso = 60000; // ms without input before the login
-    static const QString MensagemSemItem;
     // The weight step after a lookup that found no visit of the item.
     static const QString MensagemLeiaDeNovo;
     // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
@@ -84,21 +84,25 @@ public:
     void Timer1Timer();
     void btnSairClick();
 
+    // What the routing window asks of the station (stations::Estacao).
+    bool ehAEstacaoAberta() const override;
     // The looked-up item row is there (a completed step closes it).
-    bool temItemConsultado() const;
-    stations::OrderItem itemConsultado() const;
+    bool temItemConsultado() const override;
+    stations::OrderItem itemConsultado() const override;
+    QString pesoDigitado() const override;
+    void religaTimerOcioso() override;
     // After a recorded step: fields and lines empty, the item row closed,
     // ready for the next scan.
-    void limpaEstacao();
+    void limpaEstacao() override;
     // Records a step on the looked-up item (stations::recordStep) under a
     // busy cursor, with the lock wait of the settings; on the first step of
     // the run, a situacao without transactions is shown to support in Memo1.
-    void gravaPasso(db::Query &consulta, const QString &codItem, const stations::StepStatements &passo);
+    void gravaPasso(db::Query &consulta, const QString &codItem, const stations::StepStatements &passo) override;
     // Another station holds the item: nothing was written, the operator tries again.
-    void avisaItemEmUso(const stations::ItemInUseElsewhere &emUso);
+    void avisaItemEmUso(const stations::ItemInUseElsewhere &emUso) override;
     // Shows support the statement that failed, beside the fields.
-    void mostraComandoQueFalhou(const db::Error &erro);
-    void voltaAoCodigoDeBarras();
+    void mostraComandoQueFalhou(const db::Error &erro) override;
+    void voltaAoCodigoDeBarras() override;
 
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
@@ -111,6 +115,3 @@ private:
     void recebeItem(const QString &peso);
     void reiniciaTimer();
 };
-
-// The station while it is open; empty at all other times.
-extern QPointer<TfrmPontoPartida> frmPontoPartida;

@@ -5,7 +5,6 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
 #include "stations/ProductionStatements.h"
-#include "stations/UEncaminhamento.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,7 +12,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-QPointer<TfrmProcOficina> frmProcOficina;
+bool OficinaSelecionada = false;
+QString CodOficina = QStringLiteral("0");
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "screens/base/UModelo.h"
 
 #include <QPointer>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -12,10 +13,16 @@ class DbGrid;
 class PictureButton;
 } // namespace widgets
 
+// The workshop lookup's answer to the routing window. Both live for the
+// whole run; the routing window sets them before it opens the lookup and
+// reads them after it has closed.
+extern bool OficinaSelecionada; // false when the lookup was left without a choice
+extern QString CodOficina;      // digits of the chosen workshop's code; "0" for none
+
 // The workshop lookup ("LOCALIZAR A OFICINA"): the routing window opens it
 // for an external department; the operator finds the workshop by name as he
 // types and chooses it with Enter or a double-click. The choice comes back
-// through OficinaSelecionada and CodOficina (UEncaminhamento.h).
+// through OficinaSelecionada and CodOficina.
 class TfrmProcOficina : public TfrmModelo
 {
     Q_OBJECT
@@ -45,6 +52,3 @@ protected:
 private:
     void montaTela();
 };
-
-// The workshop lookup while it is open; empty at all other times.
-extern QPointer<TfrmProcOficina> frmProcOficina;

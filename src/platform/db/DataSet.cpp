@@ -1,9 +1,9 @@
 #include "platform/db/DataSet.h"
 
-#include "data/StatementRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/TextValues.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@ QString numberLiteral(ColumnKind kind, const QString &typed)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString text = kind == ColumnKind::Integer ? typed.trimmed() : data::trocaVirgulaPorPonto(typed.trimmed());
+    const QString text = kind == ColumnKind::Integer ? typed.trimmed() : commaToFullStop(typed.trimmed());
     return (kind == ColumnKind::Integer ? integer : decimal).match(text).hasMatch() ? text : QString();
 }
 
@@ -322,11 +322,11 @@ void DataSet::checkValues(const CachedRow &row) const
         const QString name = displayLabel(m_names[c]);
         // The suite's tables are latin1: a server in strict mode refuses such
         // a text, any other stores '?' in place of what was typed.
-        if (m_kinds[c] == ColumnKind::Text && !data::cabeNoLatin1(value))
+        if (m_kinds[c] == ColumnKind::Text && !fitsLatin1(value))
             refuse(ErrorCode::InvalidValue,
                    QStringLiteral("O campo %1 tem caracteres que o banco de dados não guarda: %2\r"
                                   "Apague-os e pressione Salvar novamente.")
-                       .arg(name, data::foraDoLatin1(value)));
+                       .arg(name, outsideLatin1(value)));
         if (isNumeric(m_kinds[c]) && !value.trimmed().isEmpty() && numberLiteral(m_kinds[c], value).isEmpty())
             refuse(ErrorCode::InvalidValue, QStringLiteral("O valor \"%1\" do campo %2 não é um número.").arg(value, name));
         const EditMask mask = editMask(m_names[c]);

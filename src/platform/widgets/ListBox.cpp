@@ -18,7 +18,6 @@ int ListBox::chosenRow() const
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
-    Q_EMIT keyPressed(event);
     // Qt would move on from the row the focus marked without choosing it.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
     if (arrow && chosenRow() < 0 && count() > 0) {

@@ -1,10 +1,12 @@
 #include "platform/workstation/Settings.h"
 
-#include "platform/workstation/Workstation.h"
+#include "platform/workstation/ProgramFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -20,6 +22,22 @@ MissingSetting::MissingSetting(const QString &key, const QString &file)
 
 namespace {
 
+QString &rootOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString defaultRoot()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/ordem-producao/C");
+#endif
+}
+
 QString invalidSettingMessage(const QString &key, const QString &file, const QString &expected)
 {
     return QStringLiteral("A configuração \"%1\" do arquivo de configurações %2 não é válida: %3.\n"
@@ -28,6 +46,24 @@ QString invalidSettingMessage(const QString &key, const QString &file, const QSt
 }
 
 } // namespace
+
+QString rootPath()
+{
+    if (!rootOverride().isEmpty())
+        return rootOverride();
+    const QString fromEnvironment = qEnvironmentVariable("ORDEM_PRODUCAO_ROOT");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(fromEnvironment);
+    const QString fromSettings = Settings::besideProgram().workstationRoot();
+    if (!fromSettings.isEmpty())
+        return QDir::cleanPath(fromSettings);
+    return QDir::cleanPath(defaultRoot());
+}
+
+void overrideRootPath(const QString &path)
+{
+    rootOverride() = path;
+}
 
 // The message is also what(), so that the default error report shows it.
 InvalidSetting::InvalidSetting(const QString &key, const QString &file, const QString &expected)
@@ -62,7 +98,8 @@ Settings Settings::current()
     const QString beside = programDir() + QLatin1Char('/') + QLatin1String(FileName);
     if (QFileInfo::exists(beside))
         return Settings(beside);
-    const QString inRoot = localPath(QStringLiteral("C:\\bkp\\")) + QLatin1String(FileName);
+    // C:\bkp\ of the workstation root.
+    const QString inRoot = QDir::cleanPath(rootPath() + QStringLiteral("/bkp/") + QLatin1String(FileName));
     if (QFileInfo::exists(inRoot))
         return Settings(inRoot);
     // Neither exists: name the file beside the program in any message.

@@ -8,6 +8,12 @@
 
 namespace workstation {
 
+// The folder that stands for drive C:. Chosen, in this order, by the
+// environment variable ORDEM_PRODUCAO_ROOT, the workstation/root of the
+// settings file beside the program, and the platform's default.
+QString rootPath();
+void overrideRootPath(const QString &path);
+
 // A required setting that the settings file lacks.
 class MissingSetting : public std::runtime_error
 {

@@ -1,74 +1,10 @@
 #include "platform/workstation/Workstation.h"
 
-#include "platform/workstation/Settings.h"
+#include "platform/workstation/Settings.h" // rootPath
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace workstation {
-
-namespace {
-
-QString &programFileOverride()
-{
-    static QString path;
-    return path;
-}
-
-QString &rootOverride()
-{
-    static QString path;
-    return path;
-}
-
-QString defaultRoot()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:/");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/ordem-producao/C");
-#endif
-}
-
-} // namespace
-
-QString programFile()
-{
-    if (!programFileOverride().isEmpty())
-        return programFileOverride();
-    return QCoreApplication::applicationFilePath();
-}
-
-QString programDir()
-{
-    return QFileInfo(programFile()).absolutePath();
-}
-
-void overrideProgramFile(const QString &path)
-{
-    programFileOverride() = path;
-}
-
-QString rootPath()
-{
-    if (!rootOverride().isEmpty())
-        return rootOverride();
-    const QString fromEnvironment = qEnvironmentVariable("ORDEM_PRODUCAO_ROOT");
-    if (!fromEnvironment.isEmpty())
-        return QDir::cleanPath(fromEnvironment);
-    const QString fromSettings = Settings::besideProgram().workstationRoot();
-    if (!fromSettings.isEmpty())
-        return QDir::cleanPath(fromSettings);
-    return QDir::cleanPath(defaultRoot());
-}
-
-void overrideRootPath(const QString &path)
-{
-    rootOverride() = path;
-}
 
 QString localPath(const QString &windowsPath)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/workstation/ProgramFile.h"
+#include "platform/workstation/Settings.h"
+
 #include <QString>
 
 // Where this workstation keeps its files. The suite's fixed Windows paths
@@ -8,17 +11,9 @@
 // that nothing outside it is ever read, written or deleted.
 namespace workstation {
 
-// The folder that holds the program's executable, and the executable itself.
-QString programDir();
-QString programFile();
-// Tests run from another executable: they name the program file to stand for.
-void overrideProgramFile(const QString &path);
-
-// The folder that stands for drive C:. Chosen, in this order, by the
-// environment variable ORDEM_PRODUCAO_ROOT, the settings file's
-// workstation/root, and the platform's default.
-QString rootPath();
-void overrideRootPath(const QString &path);
+// programDir() and programFile() are in ProgramFile.h; rootPath(), the
+// folder that stands for drive C:, comes with the settings (Settings.h),
+// since the settings name it and the settings file may lie under it.
 
 // A path of the suite's Windows layout ("C:\bkp\banco.txt", "c:\temp\*.*"
 // without the pattern) as a local path under the workstation root.

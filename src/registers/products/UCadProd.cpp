@@ -32,8 +32,6 @@
 
 #include <memory>
 
-QPointer<TfrmCadProd> frmCadProd;
-
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
@@ -619,6 +617,11 @@ void TfrmCadProd::gravaProduto()
                                         "foi gravado.")
                              .arg(codigo),
                          Atencao, dialogs::Icon::Information);
+}
+
+bool TfrmCadProd::ehOCadastroAberto() const
+{
+    return frmCadProd == this;
 }
 
 void TfrmCadProd::componenteLancado(const QString &codcompo)

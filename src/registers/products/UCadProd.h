@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/products/CadastroDeProdutos.h"
 #include "screens/base/UModelo.h"
 
 #include <QList>
@@ -32,9 +33,9 @@ class PictureButton;
 // you type over description and reference, the fields of the current product
 // with its picture and composition, and the sections sub-register. Changes
 // stay in the data sets' caches until "Salvar". The composition screen reads
-// the current product and the composition statement from here through the
-// program-wide instance frmCadProd.
-class TfrmCadProd : public TfrmModelo
+// the current product and the composition statement from here
+// (CadastroDeProdutos), while this is the program-wide instance frmCadProd.
+class TfrmCadProd : public TfrmModelo, public CadastroDeProdutos
 {
     Q_OBJECT
 
@@ -101,7 +102,11 @@ public:
     // The composition screen wrote a component (its codcompo) for the
     // current product: one not yet in the table takes it along when it is
     // saved under another code.
-    void componenteLancado(const QString &codcompo);
+    void componenteLancado(const QString &codcompo) override;
+    // What the composition screen reads (CadastroDeProdutos).
+    bool ehOCadastroAberto() const override;
+    db::DataSet *produtos() const override { return tblPreco; }
+    db::Query *composicao() const override { return qryComposicao; }
 
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
@@ -132,6 +137,3 @@ private:
     // product code they were written with.
     QList<std::pair<QString, QString>> m_componentesDoNovo;
 };
-
-// The product register while it is open; empty otherwise.
-extern QPointer<TfrmCadProd> frmCadProd;

@@ -8,7 +8,7 @@
 #include "platform/widgets/DbLookupComboBox.h"
 #include "platform/widgets/DbText.h"
 #include "platform/widgets/PictureButton.h"
-#include "registers/products/UCadProd.h"
+#include "registers/products/CadastroDeProdutos.h"
 
 #include <QAction>
 #include <QFrame>
@@ -21,8 +21,6 @@
 
 #include <stdexcept>
 
-QPointer<TfrmComposicao> frmComposicao;
-
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
@@ -34,12 +32,14 @@ QLabel *rotulo(const QString &texto, QWidget *pai)
     return label;
 }
 
-// The register that this screen composes a product of.
-TfrmCadProd &cadastro()
+// The register that this screen composes a product of: the one that opened
+// it, while it is the program's frmCadProd.
+CadastroDeProdutos &cadastro(QObject *composicao)
 {
-    if (!frmCadProd)
+    CadastroDeProdutos *aberto = CadastroDeProdutos::daJanela(composicao);
+    if (!aberto)
         throw std::logic_error("O cadastro de produtos não está aberto: não há produto para compor.");
-    return *frmCadProd;
+    return *aberto;
 }
 
 } // namespace
@@ -136,17 +136,17 @@ void TfrmComposicao::montaTela()
 void TfrmComposicao::FormCreate()
 {
     TfrmModelo::FormCreate();
-    TfrmCadProd &produtos = cadastro();
-    DBText1->bind(produtos.tblPreco, QStringLiteral("descricao"));
+    CadastroDeProdutos &produtos = cadastro(this);
+    DBText1->bind(produtos.produtos(), QStringLiteral("descricao"));
 
-    const QString produto = SomenteNumeros(produtos.tblPreco->fieldByName(QStringLiteral("codprod")).asString());
+    const QString produto = SomenteNumeros(produtos.produtos()->fieldByName(QStringLiteral("codprod")).asString());
     tblPreco->close();
     tblPreco->setSql(QStringLiteral("select * from cadprod  where codprod<>") + produto
                      + QStringLiteral(" and length(trim(descricao))>5") + QStringLiteral(" order by descricao"));
     tblPreco->open();
 
     qryComposicao->close();
-    qryComposicao->setSql(produtos.qryComposicao->sql());
+    qryComposicao->setSql(produtos.composicao()->sql());
     qryComposicao->open();
 }
 
@@ -180,7 +180,7 @@ void TfrmComposicao::AdvGlowButton1Click()
     if (!tblPreco->isOpen() || tblPreco->isEmpty())
         return;
     const QString usado = SomenteNumeros(tblPreco->fieldByName(QStringLiteral("codprod")).asString());
-    const QString produto = SomenteNumeros(cadastro().tblPreco->fieldByName(QStringLiteral("codprod")).asString());
+    const QString produto = SomenteNumeros(cadastro(this).produtos()->fieldByName(QStringLiteral("codprod")).asString());
 
     qryEu->close();
     qryEu->setSql(QStringLiteral("select * from  cadcomposicao where  cadcomposicao.codproduso=") + usado
@@ -198,7 +198,7 @@ void TfrmComposicao::AdvGlowButton1Click()
                   + QStringLiteral(",qtde=") + quantidade() + QStringLiteral(",cadcomposicao.codprodvenda=") + produto);
     qryEu->execSql();
     const QString novo = QString::number(qryEu->lastInsertId());
-    cadastro().componenteLancado(novo);
+    cadastro(this).componenteLancado(novo);
     qryComposicao->refresh();
     qryComposicao->locate(QStringLiteral("codcompo"), novo);
 }
@@ -222,7 +222,7 @@ void TfrmComposicao::EXCLUIRPRODUTO1Click()
 void TfrmComposicao::btnSairClick()
 {
     // A list that cannot be read again is reported; the screen closes all the same.
-    if (frmCadProd)
-        dialogs::guard(this, [] { frmCadProd->qryComposicao->refresh(); });
+    if (CadastroDeProdutos *produtos = CadastroDeProdutos::daJanela(this))
+        dialogs::guard(this, [produtos] { produtos->composicao()->refresh(); });
     close();
 }

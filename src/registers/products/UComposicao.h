@@ -61,6 +61,3 @@ private:
     void montaTela();
     void atualizaInserir();
 };
-
-// The composition screen while it is open; empty otherwise.
-extern QPointer<TfrmComposicao> frmComposicao;

@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <functional>
 
-QPointer<TfrmCadOficina> frmCadOficina;
-
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");

@@ -93,6 +93,3 @@ private:
     void modoNavegacao();
     void modoEntrada();
 };
-
-// The workshop register while it is open; empty at all other times.
-extern QPointer<TfrmCadOficina> frmCadOficina;

@@ -19,7 +19,7 @@
 #include "platform/workstation/Shell.h"
 #include "platform/workstation/Workstation.h"
 #include "screens/base/Textos.h"
-#include "shell/UOrdemProducao.h"
+#include "session/Sessao.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,10 +31,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 
 namespace {
 
@@ -80,14 +80,57 @@ QFrame *criaPainel(const QString &nome, QWidget *pai)
     return painel;
 }
 
-} // namespace
-
-db::Connection &conexaoPrincipal()
+// The key preview of every working screen: one application-wide event filter,
+// installed with the first screen and never removed, that hands each event to
+// the screens, the newest first, as if each screen were a filter of its own.
+// Screens do not install themselves: Qt walks its filter list by position,
+// and a screen installed while a handler runs (the handler opens it) would be
+// put in front of the walk, so that the screen whose handler is running was
+// called a second time for the same key.
+class PreviaDasTelas : public QObject
 {
-    if (!frmOrdemProducao)
-        throw std::logic_error("A janela principal não está aberta: não há conexão com o banco de dados.");
-    return frmOrdemProducao->UniConnection1;
-}
+public:
+    static void inclui(TfrmModelo *tela)
+    {
+        if (!unica()) {
+            unica() = new PreviaDasTelas(qApp);
+            qApp->installEventFilter(unica());
+        }
+        unica()->m_telas.prepend(tela);
+    }
+
+    static void retira(TfrmModelo *tela)
+    {
+        if (unica())
+            unica()->m_telas.removeAll(tela);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The screens present when the event arrived: one opened by a handler
+        // sees the next event, one closed and destroyed meanwhile no more.
+        const QList<QPointer<QObject>> telas(m_telas.cbegin(), m_telas.cend());
+        for (const QPointer<QObject> &tela : telas) {
+            if (tela && tela->eventFilter(watched, event))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    static QPointer<PreviaDasTelas> &unica()
+    {
+        static QPointer<PreviaDasTelas> instancia;
+        return instancia;
+    }
+
+    QList<TfrmModelo *> m_telas;
+};
+
+} // namespace
 
 TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     : QDialog(owner)
@@ -97,18 +140,18 @@ TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     , qryEu(nullptr)
     , Imagens(widgets::PictureList::buttonPictures())
     , ImagensHot(widgets::PictureList::hotButtonPictures())
-    , m_conexao(banco ? *banco : conexaoPrincipal())
+    , m_conexao(banco ? *banco : sessao::conexao())
     , m_alturaProjetada(AlturaProjetada)
 {
     qryEu = new db::Query(m_conexao, this, QStringLiteral("qryEu"));
     montaTela();
     // Key preview: the screen sees every key before its controls do.
-    qApp->installEventFilter(this);
+    PreviaDasTelas::inclui(this);
 }
 
 TfrmModelo::~TfrmModelo()
 {
-    qApp->removeEventFilter(this);
+    PreviaDasTelas::retira(this);
 }
 
 void TfrmModelo::montaTela()

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PictureList.h"
+#include "session/Sessao.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -46,6 +47,9 @@ class StatusBar;
 // - Key handlers of single controls (a field that acts on Enter; the
 //   numeric and calculator edits report keys through keyPressed) run after
 //   the screen's own key handling, which has already moved the focus on.
+//   Any key handler may open another working screen: all screens share one
+//   application-wide filter, so opening a screen inside a handler does not
+//   make Qt call the running screen again for the same key.
 // - Edit boxes (QLineEdit, and data-bound edits derived from it) present at
 //   creation get the yellow focus highlight; numeric and calculator edits
 //   and the editors inside combo and spin boxes do not.
@@ -62,7 +66,7 @@ class TfrmModelo : public QDialog
     Q_OBJECT
 
 public:
-    // No connection given: the main window's UniConnection1.
+    // No connection given: the one the session hands out (the main window's UniConnection1).
     explicit TfrmModelo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
     ~TfrmModelo() override;
 
@@ -137,9 +141,6 @@ private:
     QKeyEvent *m_ultimaTecla = nullptr;
     QPointer<QWidget> m_alvoDaUltimaTecla;
 };
-
-// The program's one database connection, owned by the main window.
-db::Connection &conexaoPrincipal();
 
 // Creates a working screen with its owner and runs its creation steps.
 template<typename Tela, typename... Argumentos>

@@ -28,6 +28,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -99,6 +100,8 @@ public:
             abertosAoVerTecla.append(static_cast<int>(fake->opened.size()));
         if (Key->key() == Qt::Key_Escape)
             btnSair->click();
+        if (aoVerTecla)
+            aoVerTecla(Key);
     }
 
     QPushButton *btnPadrao;
@@ -116,6 +119,7 @@ public:
     int alturaNaCriacao = 0;
     QStringList passos;
     QList<int> teclas;
+    std::function<void(QKeyEvent *)> aoVerTecla;
     QList<QWidget *> enterNoEdit1;
     QList<QWidget *> enterNoCodigo;
 };
@@ -449,6 +453,38 @@ private Q_SLOTS:
         QVERIFY(!tela->isVisible());
         QCOMPARE(tela->teclas.count(Qt::Key_Escape), 1);
         QCOMPARE(tela->result(), int(QDialog::Rejected));
+    }
+
+    // A key handler that opens another working screen (the station's weight
+    // step opening the routing window) runs once for one key, whether the
+    // key came to a plain edit box or to a field that reports its keys.
+    void aKeyThatOpensAnotherScreenIsHandledOnce()
+    {
+        TestWorkstation estacao;
+        dialogs::TestSeam seam;
+        int mostradas = 0;
+        seam.onModal = [&](QDialog *) {
+            ++mostradas;
+            return int(QDialog::Rejected);
+        };
+        auto tela = abreTeste();
+        tela->aoVerTecla = [&](QKeyEvent *tecla) {
+            if (tecla->key() != Qt::Key_F6)
+                return;
+            std::unique_ptr<TfrmTeste> outra(criaTela<TfrmTeste>(tela.get(), m_conexao.get()));
+            dialogs::showModal(outra.get());
+        };
+        for (QWidget *campo : {static_cast<QWidget *>(tela->Edit1), static_cast<QWidget *>(tela->edtPeso)}) {
+            tela->teclas.clear();
+            mostradas = 0;
+            campo->setFocus();
+            QTest::keyClick(campo, Qt::Key_F6);
+            QCOMPARE(tela->teclas.count(Qt::Key_F6), 1);
+            QCOMPARE(mostradas, 1);
+            // The next key is handled as usual.
+            QTest::keyClick(campo, Qt::Key_F7);
+            QCOMPARE(tela->teclas, (QList<int>{Qt::Key_F6, Qt::Key_F7}));
+        }
     }
 
     void escapeDoesNotCloseAScreenThatDoesNotBindIt()

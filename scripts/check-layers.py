@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Checks the include rules of src/: layers reach down only, and no units
+include each other in a circle.
+
+A unit is a file pair (UPontoPartida.h/.cpp). Its layer is its folder's:
+platform < data < session < screens/base < stations, monitoring, registers,
+reports < shell. A file may include headers of its own layer and of the
+layers below it. Usage: check-layers.py [src folder]; exits 1 and names every
+offending include or circle.
+"""
+
+import pathlib
+import re
+import sys
+
+LAYERS = [
+    ("platform", 0),
+    ("data", 1),
+    ("session", 2),
+    ("screens", 3),
+    ("stations", 4),
+    ("monitoring", 4),
+    ("registers", 4),
+    ("reports", 4),
+    ("shell", 5),
+]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def layer_of(relative):
+    top = relative.split("/", 1)[0]
+    for folder, rank in LAYERS:
+        if top == folder:
+            return rank
+    return None
+
+
+def unit_of(relative):
+    return relative.rsplit(".", 1)[0]
+
+
+def strongly_connected(graph):
+    """Tarjan's algorithm, iterative: the groups of units that reach each other."""
+    index, low, on_stack, stack, groups = {}, {}, set(), [], []
+    counter = 0
+    for root in sorted(graph):
+        if root in index:
+            continue
+        work = [(root, iter(sorted(graph[root])))]
+        index[root] = low[root] = counter
+        counter += 1
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            node, children = work[-1]
+            advanced = False
+            for child in children:
+                if child not in index:
+                    index[child] = low[child] = counter
+                    counter += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(graph.get(child, ())))))
+                    advanced = True
+                    break
+                if child in on_stack:
+                    low[node] = min(low[node], index[child])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(sorted(group))
+    return groups
+
+
+def main():
+    source = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent / "src")
+    problems = []
+    graph = {}
+    files = sorted(p for p in source.rglob("*") if p.suffix in (".h", ".cpp"))
+    known = {p.relative_to(source).as_posix() for p in files}
+    for path in files:
+        relative = path.relative_to(source).as_posix()
+        own_layer = layer_of(relative)
+        if own_layer is None:
+            problems.append(f"{relative}: folder belongs to no layer")
+            continue
+        unit = unit_of(relative)
+        graph.setdefault(unit, set())
+        for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
+            if included not in known:
+                continue  # generated or outside src/
+            included_layer = layer_of(included)
+            if included_layer is not None and included_layer > own_layer:
+                problems.append(f"{relative}: includes {included}, a layer above its own")
+            target = unit_of(included)
+            if target != unit:
+                graph[unit].add(target)
+    for group in strongly_connected(graph):
+        problems.append("units include each other in a circle: " + ", ".join(group))
+    for problem in problems:
+        print(problem)
+    if problems:
+        return 1
+    print(f"{len(files)} files: every include reaches down or sideways, no circles")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
