@@ -1,4 +1,5 @@
 #include "stations/UProcOficina.h"
+#include "ui_UProcOficina.h"
 
 #include "data/StatementRules.h"
 #include "platform/db/Query.h"
@@ -40,34 +41,17 @@ TfrmProcOficina::~TfrmProcOficina()
 
 void TfrmProcOficina::montaTela()
 {
-    setWindowTitle(QStringLiteral("LOCALIZAR A OFICINA"));
-    defineTamanho(width(), 482);
+    Ui::TfrmProcOficina formulario;
+    desenha(formulario);
+    Label6 = formulario.Label6;
+    Edit1 = formulario.Edit1;
+    btnSair = formulario.btnSair;
+    DBGrid1 = formulario.DBGrid1;
 
-    Label6 = new QLabel(QStringLiteral("DIGITE O NOME DA OFICINA"), Panel1);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Edit1 = new QLineEdit(Panel1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFixedWidth(273);
-    btnSair = new widgets::PictureButton(QStringLiteral("Sair [ESC]"), Panel1);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    // What a form cannot hold: the button's picture from the screen's lists
+    // (kept within the 41-pixel band) and the grid's columns on the query.
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
-    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
-    btnSair->setFocusPolicy(Qt::NoFocus);
-
-    auto *pesquisa = new QVBoxLayout;
-    pesquisa->setContentsMargins(0, 0, 0, 0);
-    pesquisa->setSpacing(1);
-    pesquisa->addWidget(Label6);
-    pesquisa->addWidget(Edit1);
-    auto *faixa = new QHBoxLayout(Panel1);
-    faixa->setContentsMargins(6, 1, 4, 1);
-    faixa->addLayout(pesquisa);
-    faixa->addStretch();
-    faixa->addWidget(btnSair);
-
-    DBGrid1 = new widgets::DbGrid(Panel2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    btnSair->setIconSize(TamanhoDaFigura);
     DBGrid1->setSource(qryLista);
     // Whole telephone numbers with their mask, "(19)98765-4321", fit beside the name.
     DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"), 50);
@@ -75,9 +59,6 @@ void TfrmProcOficina::montaTela()
     DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 100);
     DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 100);
     DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), 100);
-    auto *area = new QVBoxLayout(Panel2);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->addWidget(DBGrid1);
 
     // Letters become capitals as they are typed.
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &texto) {

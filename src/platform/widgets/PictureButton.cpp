@@ -12,6 +12,11 @@ PictureButton::PictureButton(const QString &caption, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+PictureButton::PictureButton(QWidget *parent)
+    : PictureButton(QString(), parent)
+{
+}
+
 void PictureButton::setPictures(const PictureList &normal, const PictureList &hot, int index)
 {
     m_index = index;

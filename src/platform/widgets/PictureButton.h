@@ -15,6 +15,8 @@ class PictureButton : public QToolButton
 
 public:
     explicit PictureButton(const QString &caption = {}, QWidget *parent = nullptr);
+    // As a form file creates it; the caption comes from the form.
+    explicit PictureButton(QWidget *parent);
 
     void setPictures(const PictureList &normal, const PictureList &hot, int index);
     int pictureIndex() const { return m_index; }

@@ -1,6 +1,7 @@
 #include "platform/widgets/StatusBar.h"
 
 #include <QLabel>
+#include <QStringList>
 
 namespace widgets {
 
@@ -35,6 +36,25 @@ int StatusBar::addPanel(int width, const QString &text, PanelKind kind)
     m_totalWidth += width;
     updateGeometry();
     return static_cast<int>(m_panels.size()) - 1;
+}
+
+QString StatusBar::panelWidths() const
+{
+    QStringList widths;
+    for (const Panel &panel : m_panels)
+        widths.append(QString::number(panel.label->width()));
+    return widths.join(QLatin1Char(','));
+}
+
+void StatusBar::setPanelWidths(const QString &widths)
+{
+    for (const Panel &panel : std::as_const(m_panels))
+        delete panel.label;
+    m_panels.clear();
+    m_totalWidth = 0;
+    for (const QString &width : widths.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        addPanel(width.trimmed().toInt());
+    updateGeometry();
 }
 
 QString StatusBar::panelText(int index) const

@@ -13,6 +13,9 @@ namespace widgets {
 class StatusBar : public QFrame
 {
     Q_OBJECT
+    // The text panels' widths, comma-separated ("80,150,250"), as a form
+    // designer sets them; setting it replaces every panel.
+    Q_PROPERTY(QString panelWidths READ panelWidths WRITE setPanelWidths)
 
 public:
     // An image slot is a dark, empty panel (the bar has no pictures to show).
@@ -26,6 +29,9 @@ public:
 
     // Adds a panel at the right of the others; returns its index (from 0).
     int addPanel(int width, const QString &text = {}, PanelKind kind = PanelKind::Text);
+
+    QString panelWidths() const;
+    void setPanelWidths(const QString &widths);
 
     int panelCount() const { return static_cast<int>(m_panels.size()); }
     // Empty for an index that names no panel.

@@ -20,6 +20,7 @@
 #include "platform/workstation/Workstation.h"
 #include "screens/base/Textos.h"
 #include "session/Sessao.h"
+#include "ui_UModelo.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -41,8 +42,6 @@ namespace {
 constexpr int LarguraProjetada = 613;
 constexpr int AlturaProjetada = 407;
 constexpr int AcrescimoDeAltura = 25;
-
-const QList<int> LargurasDaBarraDeStatus{80, 150, 250, 200, 100};
 
 // Marks the edit boxes whose focus-enter runs RealcaFoco.
 const char *const PropriedadeRealce = "ordemRealcaFoco";
@@ -70,14 +69,6 @@ void pinta(QLineEdit *caixa, const QColor &cor)
         return;
     paleta.setColor(QPalette::Base, cor);
     caixa->setPalette(paleta);
-}
-
-QFrame *criaPainel(const QString &nome, QWidget *pai)
-{
-    auto *painel = new QFrame(pai);
-    painel->setObjectName(nome);
-    painel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    return painel;
 }
 
 // The key preview of every working screen: one application-wide event filter,
@@ -134,12 +125,13 @@ private:
 
 TfrmModelo::TfrmModelo(QWidget *owner, db::Connection *banco)
     : QDialog(owner)
-    , Panel1(criaPainel(QStringLiteral("Panel1"), this))
-    , Panel2(criaPainel(QStringLiteral("Panel2"), this))
-    , pstatus(new widgets::StatusBar(LargurasDaBarraDeStatus, this))
+    , Panel1(nullptr)
+    , Panel2(nullptr)
+    , pstatus(nullptr)
     , qryEu(nullptr)
     , Imagens(widgets::PictureList::buttonPictures())
     , ImagensHot(widgets::PictureList::hotButtonPictures())
+    , m_moldura(std::make_unique<Ui::TfrmModelo>())
     , m_conexao(banco ? *banco : sessao::conexao())
     , m_alturaProjetada(AlturaProjetada)
 {
@@ -158,18 +150,29 @@ void TfrmModelo::montaTela()
 {
     // A working screen closes only through its own controls and keys.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    pstatus->setObjectName(QStringLiteral("pstatus"));
-    Panel1->setFixedHeight(41);
-    pstatus->setFixedHeight(19);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel1);
-    layout->addWidget(Panel2, 1);
-    layout->addWidget(pstatus);
+    m_moldura->setupUi(this);
+    Panel1 = m_moldura->Panel1;
+    Panel2 = m_moldura->Panel2;
+    pstatus = m_moldura->pstatus;
     defineTamanho(LarguraProjetada, AlturaProjetada);
+}
+
+void TfrmModelo::soltaTamanho()
+{
+    // The working screen's form brings its own designed size.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TfrmModelo::encaixa(QWidget *faixa, QWidget *area)
+{
+    const QSize projetado = size();
+    for (const auto &[painel, conteudo] : {std::pair{Panel1, faixa}, std::pair{Panel2, area}}) {
+        auto *layout = new QVBoxLayout(painel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(conteudo);
+    }
+    defineTamanho(projetado.width(), projetado.height());
 }
 
 void TfrmModelo::defineTamanho(int largura, int altura)

@@ -21,6 +21,10 @@ namespace widgets {
 class StatusBar;
 }
 
+namespace Ui {
+class TfrmModelo;
+}
+
 // The base of every working screen (station, routing, workshop lookup,
 // status board, registers, composition): a fixed-size dialog with the button
 // band Panel1, the working area Panel2 and the status bar pstatus; the query
@@ -34,14 +38,20 @@ class StatusBar;
 //   {
 //   public:
 //       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr)
-//           : TfrmModelo(owner, banco) { montaTela(); }     // caption, defineTamanho, controls
+//           : TfrmModelo(owner, banco) { desenha(*ui); ... }  // the form, then handlers
 //       void FormCreate() override;                      // TfrmModelo::FormCreate() first
 //   protected:
 //       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first
 //   };
 //
-// - Controls go into Panel1 (buttons) and Panel2 (everything else); handlers
-//   are connected in the constructor and wrapped in dialogs::guard.
+// - The screen's layout is a form file beside it (UExemplo.ui, class
+//   TfrmExemplo, top widget a QWidget named frmExemplo) drawn at the
+//   screen's designed client size, with the caption as its window title and
+//   two areas: conteudoPanel1 along the top, 41 pixels high, with the
+//   buttons, and conteudoPanel2 below it with everything else; the bottom 19
+//   pixels stay free for the status bar. desenha() puts the two areas into
+//   Panel1 and Panel2, so the frame itself is drawn once, in UModelo.ui.
+// - Handlers are connected in the constructor and wrapped in dialogs::guard.
 // - Queries are children of the screen on conexao(), so that closing the
 //   screen closes them.
 // - Key handlers of single controls (a field that acts on Enter; the
@@ -116,6 +126,16 @@ protected:
     // The designed client size; creation adds 25 pixels to the height.
     void defineTamanho(int largura, int altura);
 
+    // Lays the screen out from its form: name, caption, designed size, and
+    // the two areas conteudoPanel1 and conteudoPanel2 put into Panel1 and Panel2.
+    template<typename Formulario>
+    void desenha(Formulario &formulario)
+    {
+        soltaTamanho();
+        formulario.setupUi(this);
+        encaixa(formulario.conteudoPanel1, formulario.conteudoPanel2);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -126,12 +146,15 @@ public Q_SLOTS:
 
 private:
     void montaTela();
+    void soltaTamanho();
+    void encaixa(QWidget *faixa, QWidget *area);
     void criaTabelaDeUso();
     void limpaPastasTemporarias();
     void ligaRealceDeFoco();
     void abreAssistenciaRemota();
     bool primeiroAlvoDaTecla(QWidget *alvo, QKeyEvent *tecla);
 
+    std::unique_ptr<Ui::TfrmModelo> m_moldura;
     db::Connection &m_conexao;
     int m_alturaProjetada;
     bool m_criada = false;
