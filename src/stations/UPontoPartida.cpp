@@ -3,6 +3,7 @@
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/scale/ScaleReader.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/Code39Barcode.h"
 #include "platform/widgets/NumericEdit.h"
@@ -105,6 +106,7 @@ TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
 {
     setObjectName(QStringLiteral("frmPontoPartida"));
     montaTela();
+    criaBalanca();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TempoOcioso);
     connect(Timer1, &QTimer::timeout, this, [this] { dialogs::guard(this, [this] { Timer1Timer(); }); });
@@ -204,6 +206,60 @@ void TfrmPontoPartida::montaTela()
             [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtPesoKeyPress(tecla); }); });
 }
 
+void TfrmPontoPartida::criaBalanca()
+{
+    const scale::ScaleSettings ajustes = scale::ScaleSettings::from(workstation::Settings::current());
+    if (!ajustes.configured())
+        return;
+    balanca = new scale::ScaleReader(ajustes, this);
+    balanca->setObjectName(QStringLiteral("balanca"));
+    connect(balanca, &scale::ScaleReader::finished, this, [this](const scale::ScaleResult &resultado) {
+        dialogs::guard(this, [&] { balancaRespondeu(resultado); });
+    });
+    // One line above the item's lines; the long text of a problem in its hint.
+    lblBalanca = new QLabel(Panel2);
+    lblBalanca->setObjectName(QStringLiteral("lblBalanca"));
+    lblBalanca->setFont(fonte(QStringLiteral("Tahoma"), 12));
+    lblBalanca->setFixedHeight(16);
+    if (auto *area = qobject_cast<QVBoxLayout *>(Panel2->layout()))
+        area->insertWidget(1, lblBalanca);
+}
+
+void TfrmPontoPartida::leBalanca()
+{
+    if (!balanca)
+        return;
+    m_pesoAntesDaBalanca = edtPeso->text();
+    lblBalanca->setText(QStringLiteral("Lendo a balança…"));
+    lblBalanca->setToolTip({});
+    balanca->read();
+}
+
+void TfrmPontoPartida::interrompeBalanca()
+{
+    if (balanca && balanca->isReading()) {
+        balanca->cancel();
+        lblBalanca->clear();
+    }
+}
+
+void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
+{
+    QString linha = resultado.describe(balanca->settings().timeoutMs);
+    if (resultado.hasWeight() && edtPeso->text() != m_pesoAntesDaBalanca)
+        linha += QStringLiteral(" Não foi usado: o peso foi digitado durante a leitura.");
+    else if (resultado.hasWeight()) {
+        // Digit for digit: what the scale read is what the step writes.
+        edtPeso->setExactValue(scale::kilogramText(resultado.thousandthsOfKilogram));
+        if (edtPeso->hasFocus())
+            edtPeso->selectAll(); // typing still replaces it
+    }
+    lblBalanca->setText(linha);
+    lblBalanca->setToolTip(linha);
+    if (!resultado.hasWeight())
+        workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
+}
+
 void TfrmPontoPartida::FormCreate()
 {
     TfrmModelo::FormCreate();
@@ -255,6 +311,7 @@ bool TfrmPontoPartida::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPontoPartida::Timer1Timer()
 {
+    interrompeBalanca();
     RzNumericEdit1->setValue(0);
     edtPeso->setValue(0);
     sessao::abreLogin(this);
@@ -278,6 +335,7 @@ void TfrmPontoPartida::RzNumericEdit1KeyPress(QKeyEvent *Key)
 void TfrmPontoPartida::consultaItem()
 {
     using namespace stations;
+    interrompeBalanca();
     Memo1->hide();
     RLBarcode1->show();
     UltimoStatus.clear();
@@ -359,13 +417,20 @@ void TfrmPontoPartida::consultaItem()
 
     RLBarcode1->setCaption(qryAcha->isEmpty() ? QString()
                                               : qryAcha->fieldByName(QStringLiteral("coditem")).asString());
+    if (!qryAcha->isEmpty())
+        leBalanca();
 }
 
 void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
 {
     SegueOperacao = 1;
-    if (ehEnter(Key))
+    if (Key->key() == Qt::Key_F2 && Key->modifiers() == Qt::NoModifier)
+        leBalanca();
+    if (ehEnter(Key)) {
+        // The operator confirms the weight the field shows now.
+        interrompeBalanca();
         confirmaPeso();
+    }
 }
 
 void TfrmPontoPartida::confirmaPeso()
@@ -503,6 +568,7 @@ void TfrmPontoPartida::religaTimerOcioso()
 
 void TfrmPontoPartida::limpaEstacao()
 {
+    interrompeBalanca();
     edtPeso->setValue(0);
     RzNumericEdit1->clear();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})

@@ -16,6 +16,11 @@ namespace db {
 class Error;
 }
 
+namespace scale {
+class ScaleReader;
+struct ScaleResult;
+} // namespace scale
+
 namespace widgets {
 class CalcEdit;
 class Code39Barcode;
@@ -75,6 +80,10 @@ public:
     db::Query *qryTesta;
     // The idle timer: the login window switches it off while it is open.
     QTimer *Timer1;
+    // The workstation's scale and the line that says what it reported; both
+    // only when the settings name a scale port ([scale] port).
+    scale::ScaleReader *balanca = nullptr;
+    QLabel *lblBalanca = nullptr;
 
     void RzNumericEdit1KeyPress(QKeyEvent *Key);
     void RzNumericEdit1Change();
@@ -114,4 +123,12 @@ private:
     void confirmaPeso();
     void recebeItem(const QString &peso);
     void reiniciaTimer();
+    void criaBalanca();
+    // Asks the scale for a stable weight; it arrives in balancaRespondeu.
+    void leBalanca();
+    void balancaRespondeu(const scale::ScaleResult &resultado);
+    void interrompeBalanca();
+    // The weight field's text when the running reading began: a weight that
+    // arrives after the operator changed the field does not overwrite it.
+    QString m_pesoAntesDaBalanca;
 };
