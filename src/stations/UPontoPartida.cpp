@@ -237,10 +237,11 @@ void TfrmPontoPartida::leBalanca()
 
 void TfrmPontoPartida::interrompeBalanca()
 {
-    if (balanca && balanca->isReading()) {
-        balanca->cancel();
-        lblBalanca->clear();
-    }
+    if (!balanca)
+        return;
+    balanca->cancel();
+    lblBalanca->clear();
+    lblBalanca->setToolTip({});
 }
 
 void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
@@ -428,7 +429,8 @@ void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
         leBalanca();
     if (ehEnter(Key)) {
         // The operator confirms the weight the field shows now.
-        interrompeBalanca();
+        if (balanca && balanca->isReading())
+            interrompeBalanca();
         confirmaPeso();
     }
 }

@@ -127,6 +127,7 @@ private:
     // Asks the scale for a stable weight; it arrives in balancaRespondeu.
     void leBalanca();
     void balancaRespondeu(const scale::ScaleResult &resultado);
+    // Ends a running reading unreported and empties the scale's line.
     void interrompeBalanca();
     // The weight field's text when the running reading began: a weight that
     // arrives after the operator changed the field does not overwrite it.

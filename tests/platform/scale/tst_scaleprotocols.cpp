@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using scale::Reading;
 using scale::Unit;
 using State = scale::Reading::State;
@@ -20,7 +21,7 @@ namespace {
 // that a table row shows what the bytes mean.
 QString summary(const Reading &reading)
 {
-    const auto weight = [&] {
+    const auto weight = [&]() -> QString {
         const QString digits = QString::number(reading.weight.digits)
                                    .rightJustified(reading.weight.decimals + 1, QLatin1Char('0'));
         const QString number = reading.weight.decimals == 0
@@ -83,27 +84,27 @@ void TestScaleProtocols::toledo_data()
     QTest::addColumn<QStringList>("readings");
     QTest::addColumn<QByteArray>("left"); // kept for the next read
 
-    QTest::newRow("five digits") << QList<QByteArray>{frame("12345")} << 3 << QStringList{"S12.345kg"} << QByteArray();
-    QTest::newRow("six digits") << QList<QByteArray>{frame("012345")} << 3 << QStringList{"S12.345kg"} << QByteArray();
-    QTest::newRow("no decimals") << QList<QByteArray>{frame("00250")} << 0 << QStringList{"S250kg"} << QByteArray();
+    QTest::newRow("five digits") << QList<QByteArray>{frame("12345")} << 3 << QStringList{u"S12.345kg"_s} << QByteArray();
+    QTest::newRow("six digits") << QList<QByteArray>{frame("012345")} << 3 << QStringList{u"S12.345kg"_s} << QByteArray();
+    QTest::newRow("no decimals") << QList<QByteArray>{frame("00250")} << 0 << QStringList{u"S250kg"_s} << QByteArray();
     QTest::newRow("states") << QList<QByteArray>{frame("IIIII") + frame("NNNNN") + frame("SSSSSS")} << 3
-                            << QStringList{"U0kg", "N", "O"} << QByteArray();
+                            << QStringList{u"U0kg"_s, u"N"_s, u"O"_s} << QByteArray();
     QTest::newRow("split across reads")
-        << QList<QByteArray>{"\x02" "01", "23", "4\x03"} << 3 << QStringList{"S1.234kg"} << QByteArray();
+        << QList<QByteArray>{"\x02" "01", "23", "4\x03"} << 3 << QStringList{u"S1.234kg"_s} << QByteArray();
     QTest::newRow("two in one read")
-        << QList<QByteArray>{frame("IIIII") + frame("00500")} << 3 << QStringList{"U0kg", "S0.500kg"} << QByteArray();
+        << QList<QByteArray>{frame("IIIII") + frame("00500")} << 3 << QStringList{u"U0kg"_s, u"S0.500kg"_s} << QByteArray();
     QTest::newRow("noise around frames")
-        << QList<QByteArray>{"\xff\x00zz" + frame("00001") + "\r\n\x7f" + frame("00002") + "\x01"} << 3
-        << QStringList{"S0.001kg", "S0.002kg"} << QByteArray();
+        << QList<QByteArray>{QByteArrayLiteral("\xff\x00zz") + frame("00001") + "\r\n\x7f" + frame("00002") + "\x01"} << 3
+        << QStringList{u"S0.001kg"_s, u"S0.002kg"_s} << QByteArray();
     QTest::newRow("frames without a weight")
         << QList<QByteArray>{frame("12a45") + frame("1234") + frame("1234567") + frame("IIINN") + frame("")} << 3
         << QStringList{} << QByteArray();
     QTest::newRow("frame cut by the next one")
-        << QList<QByteArray>{"\x02" "123" + frame("00042")} << 3 << QStringList{"S0.042kg"} << QByteArray();
+        << QList<QByteArray>{"\x02" "123" + frame("00042")} << 3 << QStringList{u"S0.042kg"_s} << QByteArray();
     QTest::newRow("unfinished frame kept")
         << QList<QByteArray>{"noise\x02" "001"} << 3 << QStringList{} << QByteArray("\x02" "001");
     QTest::newRow("endless frame dropped")
-        << QList<QByteArray>{"\x02" "0000000000000", "0000" + frame("00007")} << 3 << QStringList{"S0.007kg"}
+        << QList<QByteArray>{"\x02" "0000000000000", "0000" + frame("00007")} << 3 << QStringList{u"S0.007kg"_s}
         << QByteArray();
 }
 
@@ -127,29 +128,29 @@ void TestScaleProtocols::continuous_data()
 
     QTest::newRow("stable, unstable, overload")
         << QList<QByteArray>{"ST,GS,+0012.345  g\r\nUS,GS,+0012.301  g\r\nOL,GS,+9999.999  g\r\n"}
-        << QStringList{"S12.345g", "U12.301g", "O"} << QByteArray();
+        << QStringList{u"S12.345g"_s, u"U12.301g"_s, u"O"_s} << QByteArray();
     QTest::newRow("unit in the line wins")
-        << QList<QByteArray>{"ST,NT,+0001.500 kg\n", "ST,GS,+0002.000\n"} << QStringList{"S1.500kg", "S2.000g"}
+        << QList<QByteArray>{"ST,NT,+0001.500 kg\n", "ST,GS,+0002.000\n"} << QStringList{u"S1.500kg"_s, u"S2.000g"_s}
         << QByteArray();
-    QTest::newRow("negative") << QList<QByteArray>{"ST,GS,-0000.120  g\r\n"} << QStringList{"N"} << QByteArray();
+    QTest::newRow("negative") << QList<QByteArray>{"ST,GS,-0000.120  g\r\n"} << QStringList{u"N"_s} << QByteArray();
     QTest::newRow("minus zero is zero")
-        << QList<QByteArray>{"ST,GS,-0000.000  g\r\n"} << QStringList{"S0.000g"} << QByteArray();
+        << QList<QByteArray>{"ST,GS,-0000.000  g\r\n"} << QStringList{u"S0.000g"_s} << QByteArray();
     QTest::newRow("split across reads")
-        << QList<QByteArray>{"ST,GS,+00", "12.3", "45  g\r", "\n"} << QStringList{"S12.345g"} << QByteArray();
+        << QList<QByteArray>{"ST,GS,+00", "12.3", "45  g\r", "\n"} << QStringList{u"S12.345g"_s} << QByteArray();
     QTest::newRow("line cut when the port opened")
-        << QList<QByteArray>{"2.345  g\r\nST,GS,+0012.346  g\r\n"} << QStringList{"S12.346g"} << QByteArray();
+        << QList<QByteArray>{"2.345  g\r\nST,GS,+0012.346  g\r\n"} << QStringList{u"S12.346g"_s} << QByteArray();
     QTest::newRow("noise before a reading on its line")
-        << QList<QByteArray>{"\xfe\x00" "ST,GS,+0012.347  g\r\n"} << QStringList{"S12.347g"} << QByteArray();
+        << QList<QByteArray>{QByteArrayLiteral("\xfe\x00" "ST,GS,+0012.347  g\r\n")} << QStringList{u"S12.347g"_s} << QByteArray();
     QTest::newRow("lines that are no reading")
         << QList<QByteArray>{"hello\r\nST,GS,+12.3.4 g\r\nXX,GS,+0001.000 g\r\n\r\n"} << QStringList{}
         << QByteArray();
-    QTest::newRow("other unit") << QList<QByteArray>{"ST,GS,+0001.000 lb\r\n"} << QStringList{"Xlb"} << QByteArray();
+    QTest::newRow("other unit") << QList<QByteArray>{"ST,GS,+0001.000 lb\r\n"} << QStringList{u"Xlb"_s} << QByteArray();
     QTest::newRow("more digits than a weight holds")
         << QList<QByteArray>{"ST,GS,+1234567890.1234567890 g\r\n"} << QStringList{} << QByteArray();
     QTest::newRow("unfinished line kept")
-        << QList<QByteArray>{"ST,GS,+0001.000 g\r\nST,GS,+00"} << QStringList{"S1.000g"} << QByteArray("ST,GS,+00");
+        << QList<QByteArray>{"ST,GS,+0001.000 g\r\nST,GS,+00"} << QStringList{u"S1.000g"_s} << QByteArray("ST,GS,+00");
     QTest::newRow("endless line dropped")
-        << QList<QByteArray>{QByteArray(100, 'x'), "ST,GS,+0003.000 g\n"} << QStringList{"S3.000g"} << QByteArray();
+        << QList<QByteArray>{QByteArray(100, 'x'), "ST,GS,+0003.000 g\n"} << QStringList{u"S3.000g"_s} << QByteArray();
 }
 
 void TestScaleProtocols::continuous()

@@ -6,10 +6,10 @@
 #include "platform/workstation/Settings.h"
 
 #include "support/SimulatedScale.h"
-#include "support/TestWorkstation.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using scale::ScaleResult;
@@ -86,7 +86,7 @@ void TestScaleReader::reading_data()
     // The first answer stops half way; the frame ends in the answer to the
     // ENQ sent again after the silence.
     QTest::newRow("toledo noise and a frame split across reads")
-        << true << L{"\xff\x00zz\x02" "00", "123\x03"} << QByteArray() << 3000 << Outcome::Weight << qint64(123);
+        << true << L{QByteArrayLiteral("\xff\x00zz\x02" "00"), "123\x03"} << QByteArray() << 3000 << Outcome::Weight << qint64(123);
     QTest::newRow("toledo two frames in one read")
         << true << L{frame("IIIII") + frame("00777")} << QByteArray() << 3000 << Outcome::Weight << qint64(777);
     QTest::newRow("toledo noise only") << true << L{"hello"} << QByteArray() << 700 << Outcome::NotAWeight
@@ -209,12 +209,16 @@ void TestScaleReader::settingsFromTheFile()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, problem);
-    TestWorkstation workstation;
-    QMap<QString, QString> values{{QStringLiteral("scale/port"), QStringLiteral("/dev/ttyUSB0")}};
-    if (!key.isEmpty())
-        values.insert(QStringLiteral("scale/") + key, value);
-    workstation.writeSettings(values);
-    const auto settings = scale::ScaleSettings::from(workstation::Settings::current());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("ordem-producao.ini"));
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[scale]\nport=/dev/ttyUSB0\n");
+        if (!key.isEmpty())
+            ini.write((key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8());
+    }
+    const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
     QVERIFY(settings.configured());
     QCOMPARE(settings.problem, problem);
     if (key.isEmpty()) {
