@@ -91,8 +91,8 @@ private Q_SLOTS:
                                        << "12.345";
         QTest::newRow("continuous, one gram") << "continuous" << "kg" << "3" << QByteArray("ST,GS,+0000.001 kg\r\n")
                                               << "0,001000" << "0.001";
-        QTest::newRow("continuous, grams in the line") << "continuous" << "kg" << "3"
-                                                       << QByteArray("ST,GS,+2000.003  g\r\n") << "2,003000"
+        QTest::newRow("continuous, grams in the line, to the gram") << "continuous" << "kg" << "3"
+                                                       << QByteArray("ST,GS,+2003.499  g\r\n") << "2,003000"
                                                        << "2.003";
         QTest::newRow("continuous, the largest weight the field takes")
             << "continuous" << "kg" << "3" << QByteArray("ST,GS,+999999999999.999 kg\r\n") << "999999999999,999000"

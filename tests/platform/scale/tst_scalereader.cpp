@@ -122,6 +122,8 @@ void TestScaleReader::reading_data()
     QTest::newRow("continuous line waiting from before the reading is old")
         << false << L{"ST,GS,+0001.000 kg\r\n"} << QByteArray("ST,GS,+0009.000 kg\r\n") << 3000 << Outcome::Weight
         << qint64(1000);
+    QTest::newRow("continuous beyond what the weight field holds")
+        << false << L{"ST,GS,+1000000000000.000 kg\r\n"} << QByteArray() << 3000 << Outcome::TooLarge << qint64(0);
     QTest::newRow("continuous other unit")
         << false << L{"ST,GS,+0001.000 lb\r\n"} << QByteArray() << 700 << Outcome::UnsupportedUnit << qint64(0);
 }
