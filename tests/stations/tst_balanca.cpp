@@ -7,6 +7,7 @@
 #include "platform/scale/ScaleReader.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/workstation/SupportLog.h"
+#include "stations/UEncaminhamento.h"
 #include "stations/UPontoPartida.h"
 
 #include "support/SimulatedScale.h"
@@ -212,16 +213,26 @@ private Q_SLOTS:
     }
 
     // Enter while the scale is still being read confirms what the field
-    // shows: no weight arrives under the question.
+    // shows: a weight that settles while the routing window is open does
+    // not change the weight routed.
     void enterEndsTheReading()
     {
-        m_scale->answerEnquiries({});
-        openStationWithScale({});
+        fx().db().exec(u"UPDATE situacao SET status='INICIADO' WHERE coditem=1001"_s);
+        m_scale->stream({"US,GS,+0009.000 kg\r\n", "US,GS,+0009.000 kg\r\n", "US,GS,+0009.000 kg\r\n",
+                         "ST,GS,+0009.000 kg\r\n"},
+                        100);
+        openStationWithScale({{u"scale/protocol"_s, u"continuous"_s}});
         s().scan(u"1001"_s);
         QVERIFY(estacao()->balanca->isReading());
+        s().onRouting = [this](TfrmEncaminhamento *rota) {
+            QTest::qWait(800); // the operator looks for the department; the scale settles
+            QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
+            StationSession::chooseDepartment(rota, u"03"_s);
+        };
         s().confirmWeight(u"1"_s);
-        QVERIFY(!estacao()->balanca->isReading());
-        QCOMPARE(fx().db().rows(u"SELECT pesoEntrada FROM situacao WHERE coditem=1001 AND status='INICIADO'"_s),
+        QCOMPARE(s().shownModally, QStringList{u"frmEncaminhamento"_s});
+        QCOMPARE(fx().db().rows(u"SELECT pesoEntrada FROM situacao WHERE coditem=1001 AND status='ENCAMINHADO' "
+                                "AND codReparticao=3"_s),
                  QStringList{u"1.500"_s});
     }
 

@@ -191,18 +191,25 @@ void TestScaleReader::settingsFromTheFile_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("problem");
+    // protocol baud dataBits parity stopBits unit decimals timeoutMs, or the problem
+    QTest::addColumn<QString>("read");
 
-    QTest::newRow("defaults") << QString() << QString() << QString();
-    QTest::newRow("continuous") << "protocol" << "Continuous" << QString();
+    QTest::newRow("defaults") << QString() << QString() << "toledo 9600 8 none 1 kg 3 3000";
+    QTest::newRow("continuous") << "protocol" << "Continuous" << "continuous 9600 8 none 1 kg 3 3000";
     QTest::newRow("unknown protocol") << "protocol" << "prix" << "scale/protocol=prix";
+    QTest::newRow("4800 baud") << "baud" << "4800" << "toledo 4800 8 none 1 kg 3 3000";
     QTest::newRow("baud not a number") << "baud" << "fast" << "scale/baud=fast";
-    QTest::newRow("seven data bits") << "dataBits" << "7" << QString();
+    QTest::newRow("seven data bits") << "dataBits" << "7" << "toledo 9600 7 none 1 kg 3 3000";
     QTest::newRow("nine data bits") << "dataBits" << "9" << "scale/dataBits=9";
-    QTest::newRow("even parity") << "parity" << "even" << QString();
+    QTest::newRow("even parity") << "parity" << "even" << "toledo 9600 8 even 1 kg 3 3000";
+    QTest::newRow("odd parity") << "parity" << "ODD" << "toledo 9600 8 odd 1 kg 3 3000";
     QTest::newRow("unknown parity") << "parity" << "sim" << "scale/parity=sim";
+    QTest::newRow("two stop bits") << "stopBits" << "2" << "toledo 9600 8 none 2 kg 3 3000";
     QTest::newRow("three stop bits") << "stopBits" << "3" << "scale/stopBits=3";
+    QTest::newRow("grams") << "unit" << "g" << "toledo 9600 8 none 1 g 3 3000";
     QTest::newRow("pounds") << "unit" << "lb" << "scale/unit=lb";
+    QTest::newRow("no decimals") << "decimals" << "0" << "toledo 9600 8 none 1 kg 0 3000";
+    QTest::newRow("five seconds") << "timeoutMs" << "5000" << "toledo 9600 8 none 1 kg 3 5000";
     QTest::newRow("no timeout") << "timeoutMs" << "0" << "scale/timeoutMs=0";
 }
 
@@ -210,7 +217,7 @@ void TestScaleReader::settingsFromTheFile()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QFETCH(QString, problem);
+    QFETCH(QString, read);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("ordem-producao.ini"));
     {
@@ -222,26 +229,28 @@ void TestScaleReader::settingsFromTheFile()
     }
     const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
     QVERIFY(settings.configured());
-    QCOMPARE(settings.problem, problem);
-    if (key.isEmpty()) {
-        QCOMPARE(settings.protocol, scale::Protocol::Toledo);
-        QCOMPARE(settings.baud, 9600);
-        QCOMPARE(settings.dataBits, QSerialPort::Data8);
-        QCOMPARE(settings.parity, QSerialPort::NoParity);
-        QCOMPARE(settings.stopBits, QSerialPort::OneStop);
-        QCOMPARE(settings.unit, scale::Unit::Kilogram);
-        QCOMPARE(settings.decimals, 3);
-        QCOMPARE(settings.timeoutMs, 3000);
-    }
-    if (problem.isEmpty())
+    if (!read.startsWith(QLatin1String("scale/"))) {
+        QCOMPARE(settings.problem, QString());
+        static const char *const parities[] = {"none", "?", "even", "odd", "space", "mark"};
+        const QString shown = QStringList{
+            settings.protocol == scale::Protocol::Toledo ? QStringLiteral("toledo") : QStringLiteral("continuous"),
+            QString::number(settings.baud), QString::number(int(settings.dataBits)),
+            QLatin1String(parities[int(settings.parity)]),
+            settings.stopBits == QSerialPort::TwoStop ? QStringLiteral("2") : QStringLiteral("1"),
+            settings.unit == scale::Unit::Gram ? QStringLiteral("g") : QStringLiteral("kg"),
+            QString::number(settings.decimals), QString::number(settings.timeoutMs)}
+                                  .join(QLatin1Char(' '));
+        QCOMPARE(shown, read);
         return;
+    }
+    QCOMPARE(settings.problem, read);
     // A scale set up wrongly reports it at each reading, and opens nothing.
     scale::ScaleReader reader(settings);
     QSignalSpy finished(&reader, &scale::ScaleReader::finished);
     reader.read();
     const ScaleResult result = resultOf(finished, 0);
     QCOMPARE(result.outcome, Outcome::BadSettings);
-    QVERIFY(result.describe(3000).contains(problem));
+    QVERIFY(result.describe(3000).contains(read));
 }
 
 void TestScaleReader::cancelledReadingIsNotReported()
