@@ -93,6 +93,21 @@ lintian --tag-display-limit 0 --fail-on error,warning "${suppress[@]}" "$deb" >"
 grep -E '^[EW]: ' "$out/lintian.log" && fail "lintian reports errors or warnings"
 echo "ok - lintian: no errors, no warnings"
 
+# What a hardened, stripped program shows in its ELF headers (PIE, full
+# RELRO, stack protector; no symbol table). Prints what is missing.
+not_hardened() {
+    # Whole outputs first: grep -q would close the pipe early (pipefail).
+    local header segments dynamic symbols sections missing=""
+    header="$(readelf -W -h "$1")" segments="$(readelf -W -l "$1")" dynamic="$(readelf -W -d "$1")"
+    symbols="$(readelf -W --dyn-syms "$1")" sections="$(readelf -W -S "$1")"
+    grep -q 'Type:[[:space:]]*DYN' <<<"$header" || missing+=" PIE"
+    grep -q GNU_RELRO <<<"$segments" || missing+=" RELRO"
+    grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || missing+=" BIND_NOW"
+    grep -q __stack_chk_fail <<<"$symbols" || missing+=" stack-protector"
+    grep -q '\.symtab' <<<"$sections" && missing+=" stripped"
+    echo "$missing"
+}
+
 # Packages made from the built one: the 1.0.0 layout (everything beside the
 # program, no configuration files of dpkg's, no maintainer scripts) and a
 # higher version whose shipped settings file changed.
@@ -111,6 +126,7 @@ new_tree="$out/new"
 dpkg-deb -R "$deb" "$new_tree"
 printf '; A comment the next version added.\n' >>"$new_tree$ini"
 repack "$new_tree" "$version+1" "$out/higher.deb"
+expect "the packaged program is hardened and stripped (missing:)" "$(not_hardened "$old_tree$lib/ordem-producao")" ""
 
 echo "== package cycle: 1.0.0, with the administrator's settings beside the program"
 apt_get install "$out/old.deb"
