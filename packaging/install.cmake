@@ -10,20 +10,28 @@
 include(GNUInstallDirs)
 set(ORDEM_PROGRAM_DIR "lib/ordem-producao")
 set(ORDEM_PROGRAM_FULL_DIR "${CMAKE_INSTALL_PREFIX}/${ORDEM_PROGRAM_DIR}")
-set(ORDEM_CONFIG_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ordem-producao" CACHE PATH
-    "Folder of the installed settings (ordem-producao.ini, sys.txt, banco.txt)")
+# The folder of the installed settings follows the prefix at every configure
+# (/usr gives /etc/ordem-producao), unless given with -DORDEM_CONFIG_DIR=.
+if(NOT DEFINED ORDEM_CONFIG_DIR)
+    set(ORDEM_CONFIG_DIR "${CMAKE_INSTALL_FULL_SYSCONFDIR}/ordem-producao")
+endif()
 set(ORDEM_CONFIG_GROUP "ordem-producao" CACHE STRING
     "Group that may read the installed settings file (it holds the database password)")
 set(ORDEM_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/ordem-producao")
 
 install(TARGETS ordem-producao RUNTIME DESTINATION ${ORDEM_PROGRAM_DIR})
-install(FILES config/ordem-producao.ini DESTINATION ${ORDEM_CONFIG_DIR})
-set(ordem_links_dir "${CMAKE_CURRENT_BINARY_DIR}/packaging/links")
-file(MAKE_DIRECTORY "${ordem_links_dir}")
-foreach(setting ordem-producao.ini sys.txt banco.txt)
-    file(CREATE_LINK "${ORDEM_CONFIG_DIR}/${setting}" "${ordem_links_dir}/${setting}" SYMBOLIC)
-    install(FILES "${ordem_links_dir}/${setting}" DESTINATION ${ORDEM_PROGRAM_DIR})
-endforeach()
+if(WIN32)
+    # Windows: the settings beside the program, as the suite keeps them.
+    install(FILES config/ordem-producao.ini DESTINATION ${ORDEM_PROGRAM_DIR})
+else()
+    install(FILES config/ordem-producao.ini DESTINATION ${ORDEM_CONFIG_DIR})
+    set(ordem_links_dir "${CMAKE_CURRENT_BINARY_DIR}/packaging/links")
+    file(MAKE_DIRECTORY "${ordem_links_dir}")
+    foreach(setting ordem-producao.ini sys.txt banco.txt)
+        file(CREATE_LINK "${ORDEM_CONFIG_DIR}/${setting}" "${ordem_links_dir}/${setting}" SYMBOLIC)
+        install(FILES "${ordem_links_dir}/${setting}" DESTINATION ${ORDEM_PROGRAM_DIR})
+    endforeach()
+endif()
 install(PROGRAMS packaging/ordem-producao.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ordem-producao)
 install(FILES packaging/ordem-producao.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/icons/ordem-producao.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
