@@ -23,6 +23,8 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     python3
+    dpkg-dev
+    lintian
 )
 
 is_installed() {

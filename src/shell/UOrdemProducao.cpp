@@ -158,7 +158,10 @@ bool TfrmOrdemProducao::FormCreate()
 
     const QString arquivoServidor = workstation::configFilePath(QStringLiteral("sys.txt"));
     if (!QFileInfo::exists(arquivoServidor)) {
-        dialogs::message(this, QStringLiteral("Não existe o arquivo de configuração do sistema"),
+        // The suite's message, then where the file was looked for.
+        dialogs::message(this,
+            QStringLiteral("Não existe o arquivo de configuração do sistema\rProcurado em: ")
+                + workstation::configFilePlaces(QStringLiteral("sys.txt")).join(QStringLiteral(" e ")),
             QStringLiteral("Atenção"), dialogs::Icon::Error);
         return false;
     }
