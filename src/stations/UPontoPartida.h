@@ -80,8 +80,9 @@ public:
     db::Query *qryTesta;
     // The idle timer: the login window switches it off while it is open.
     QTimer *Timer1;
-    // The workstation's scale and the line that says what it reported; both
-    // only when the settings name a scale port ([scale] port).
+    // The workstation's scale, only when the settings name a scale port
+    // ([scale] port), and the line above the item's lines that says what it
+    // reported (hidden without a scale); the long text of a problem in its hint.
     scale::ScaleReader *balanca = nullptr;
     QLabel *lblBalanca = nullptr;
 

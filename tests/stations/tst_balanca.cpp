@@ -49,7 +49,7 @@ private:
         s().workstation.writeSettings(settings);
         s().openStation();
         QVERIFY(estacao()->balanca);
-        QVERIFY(estacao()->lblBalanca);
+        QVERIFY(!estacao()->lblBalanca->isHidden());
     }
 
     // Waits until the reading started by the lookup (or F2) has ended.
@@ -241,8 +241,7 @@ private Q_SLOTS:
     {
         s().openStation();
         QVERIFY(!estacao()->balanca);
-        QVERIFY(!estacao()->lblBalanca);
-        QVERIFY(!estacao()->findChild<QLabel *>(u"lblBalanca"_s));
+        QVERIFY(estacao()->lblBalanca->isHidden());
         s().scan(u"1001"_s);
         QTest::keyClick(estacao()->edtPeso, Qt::Key_F2);
         QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
