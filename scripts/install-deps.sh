@@ -23,6 +23,7 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     python3
+    openssl
 )
 
 is_installed() {
