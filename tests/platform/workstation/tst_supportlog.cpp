@@ -243,7 +243,8 @@ private Q_SLOTS:
 
         QVERIFY2(!seam.shown.isEmpty(), "the login failed without a message");
         const QString logged = readAll(SupportLog::defaultFilePath());
-        const QStringList secrets{typed, u"chave-9416"_s, u"9416"_s, u"AES_ENCRYPT('"_s};
+        // Its first letters also find it escaped inside a literal.
+        const QStringList secrets{typed.left(4), u"chave-9416"_s, u"9416"_s, u"AES_ENCRYPT('"_s};
         for (const QString &secret : secrets) {
             for (const dialogs::Message &shown : std::as_const(seam.shown))
                 QVERIFY2(!shown.text.contains(secret, Qt::CaseInsensitive), qPrintable(shown.text));
