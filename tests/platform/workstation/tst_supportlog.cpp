@@ -2,6 +2,7 @@
 #include "support/TestWorkstation.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
@@ -131,6 +132,22 @@ private Q_SLOTS:
         const QString older = readAll(path + u".2"_s) + readAll(path + u".1"_s);
         QVERIFY(older.contains(u"entrada 0299"_s));
         QVERIFY(!older.contains(u"entrada 0000"_s));
+    }
+
+    // The settings that hold a password or a key are masked wherever they
+    // appear; the files of the encrypted link are paths, kept for support.
+    void theSettingsSecretsAreMaskedNotTheirFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ordem-producao.ini"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword1=s3nha-um\npassword2=s3nha-dois\nsslKey=chaves/estacao-key.pem\n"
+                   "sslCa=chaves/ca.pem\n[login]\naesKey=chave-9416\n");
+        file.close();
+        const QStringList secrets = workstation::Settings(path).secretValues();
+        QCOMPARE(SupportLog::masked(u"s3nha-um s3nha-dois chave-9416 chaves/estacao-key.pem chaves/ca.pem"_s, secrets),
+                 u"*** *** *** chaves/estacao-key.pem chaves/ca.pem"_s);
     }
 
     // The login's own statement, with a password typed and the key of the
