@@ -202,7 +202,7 @@ bool TfrmOrdemProducao::conecta()
         UniConnection1.open();
         return true;
     } catch (const db::Error &erro) {
-        if (erro.tlsFailure() != db::TlsFailure::None)
+        if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
     UniConnection1.setPassword(settings.databasePassword2());
@@ -210,7 +210,7 @@ bool TfrmOrdemProducao::conecta()
         UniConnection1.open();
         return true;
     } catch (const db::Error &erro) {
-        if (erro.tlsFailure() != db::TlsFailure::None)
+        if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
     dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
