@@ -200,6 +200,27 @@ if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
 wait "$program_pid" || status=$?
 program_pid=""
 expect "the program ended with exit status 0" "$status" "0"
+if ((station_account)); then
+    # ... and it can do nothing more: a few of the things it must not do.
+    as_station() {
+        MYSQL_PWD="$station_password" mariadb --no-defaults --protocol=tcp -h 127.0.0.1 -P "$ORDEM_TEST_DB_PORT" \
+            -u "$station_user" "$@" 2>&1 || true
+    }
+    tls_options=(--ssl --ssl-ca="$ORDEM_TEST_DB_DIR/tls/ca.pem" --ssl-verify-server-cert)
+    refused() { # refused DESCRIPTION STATEMENT
+        local answer
+        answer="$(as_station "${tls_options[@]}" "$database" -e "$2")"
+        [[ "$answer" == *"denied"* ]] || fail "the station account could $1: '$answer'"
+        echo "ok - the station account cannot $1"
+    }
+    refused "delete a production step" "delete from situacao where coditem=1001"
+    refused "change the schema" "alter table situacao add intruso int"
+    refused "write the user table" "update cadusuario set status='S'"
+    refused "read the server's accounts" "select count(*) from mysql.user"
+    answer="$(as_station --skip-ssl "$database" -e "select 1")"
+    [[ "$answer" == *"denied"* ]] || fail "the station account logged in without TLS: '$answer'"
+    echo "ok - the station account cannot log in without TLS"
+fi
 support_log="$out/raiz/bkp/ordem-producao.log"
 expect "no error in the support log" "$( [[ -f "$support_log" ]] && grep -c '| ERRO |' "$support_log" || echo 0)" "0"
 echo "acceptance passed; screenshots in $shots"
