@@ -385,6 +385,9 @@ private Q_SLOTS:
         QTest::newRow("an authority file that is not there")
             << Overrides{{u"database/ssl"_s, u"required"_s}, {u"database/sslCa"_s, u"nenhum.pem"_s}}
             << false << QStringList{u"\"database/sslCa\""_s, u"nenhum.pem"_s, u"não existe"_s};
+        QTest::newRow("a relative authority is beside the program")
+            << Overrides{{u"database/ssl"_s, u"verify-identity"_s}, {u"database/sslCa"_s, u"ca-da-estacao.pem"_s}}
+            << true << QStringList();
         QTest::newRow("off ignores the files")
             << Overrides{{u"database/ssl"_s, u"off"_s}, {u"database/sslCa"_s, u"nenhum.pem"_s}} << true
             << QStringList();
@@ -399,6 +402,7 @@ private Q_SLOTS:
         TestWorkstation station;
         station.writeSettings(settings);
         station.pointAt(database.name());
+        QFile::copy(tlsFile(u"ca.pem"_s), station.programDir() + u"/ca-da-estacao.pem"_s);
         dialogs::TestSeam seam;
         TfrmOrdemProducao principal;
 
