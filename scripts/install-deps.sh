@@ -25,6 +25,7 @@ packages=(
     python3
     dpkg-dev
     lintian
+    openssl
 )
 
 is_installed() {
