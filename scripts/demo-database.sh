@@ -34,6 +34,8 @@ alter table situacao add codfornec int default 0;
 alter TABLE cadreparticao add Externo char(1) DEFAULT 'N';
 SQL
     sql "$database" <"$repo_root/demo/demo-extras.sql"
+    # Five weeks of finished visits for the reports.
+    sql "$database" <"$repo_root/demo/demo-historico.sql"
     sql "$database" -e "UPDATE cadparametos SET fotos = $(sql_literal "$repo_root/demo/fotos/")"
 }
 

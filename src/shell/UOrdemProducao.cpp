@@ -11,6 +11,8 @@
 #include "platform/workstation/Workstation.h"
 #include "registers/products/UCadProd.h"
 #include "registers/workshops/UCadOficina.h"
+#include "reports/UHistoricoItem.h"
+#include "reports/UPerdasTempos.h"
 #include "session/Sessao.h"
 #include "shell/frmLogin.h"
 #include "stations/UPontoPartida.h"
@@ -241,6 +243,12 @@ void TfrmOrdemProducao::montaTela()
     OPERAES1->setObjectName(QStringLiteral("OPERAES1"));
     Logoff1 = OPERAES1->addAction(QStringLiteral("Logoff:"));
     Logoff1->setObjectName(QStringLiteral("Logoff1"));
+    RELATORIOS1 = menuBar()->addMenu(QStringLiteral("RELATÓRIOS"));
+    RELATORIOS1->setObjectName(QStringLiteral("RELATORIOS1"));
+    HistoricoDoItem1 = RELATORIOS1->addAction(QStringLiteral("Histórico do item"));
+    HistoricoDoItem1->setObjectName(QStringLiteral("HistoricoDoItem1"));
+    PerdasETempos1 = RELATORIOS1->addAction(QStringLiteral("Perdas e tempos por setor"));
+    PerdasETempos1->setObjectName(QStringLiteral("PerdasETempos1"));
 
     // The client area has a fixed size; the window is not resizable.
     auto *area = new QWidget(this);
@@ -306,6 +314,9 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(HistoricoDoItem1, &QAction::triggered, this,
+            [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
+    connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,
