@@ -3,6 +3,7 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "reports/UHistoricoItem.h"
+#include "platform/widgets/CalcEdit.h"
 #include "stations/UPontoPartida.h"
 
 #include <QFile>
@@ -101,7 +102,7 @@ private Q_SLOTS:
                  (QStringList{
                      u"RECEPÇÃO|ENCAMINHADO|02/11/2026 08:00:00|02/11/2026 08:30:00|MARIA|OPERADOR|1,500|1,500|0,000|00:30:00|0|"_s,
                      u"BANHO EXTERNO|FINALIZADO|02/11/2026 08:30:00|04/11/2026 10:30:00|OPERADOR|D'ANGELO|1,500|1,475|-0,025|50:00:00|2|OFICINA D'OURO"_s,
-                     u"LIMPEZA|ENCAMINHADO|04/11/2026 10:30:00||"_s + Formula + u"||1,475||||||"_s}));
+                     u"LIMPEZA|ENCAMINHADO|04/11/2026 10:30:00||"_s + Formula + u"||1,475|||||"_s}));
         // The open visit stands out.
         for (int c = 0; c < TfrmHistoricoItem::NumeroDeColunas; ++c) {
             QVERIFY(tela->grdVisitas->item(2, c)->font().bold());
@@ -162,10 +163,11 @@ private Q_SLOTS:
     {
         historia();
         QStringList visto;
+        bool instanciaCerta = false;
         const auto anterior = m_session->seam.onModal;
         m_session->seam.onModal = [&](QDialog *janela) -> int {
             if (auto *historico = qobject_cast<TfrmHistoricoItem *>(janela)) {
-                QCOMPARE(frmHistoricoItem.data(), historico);
+                instanciaCerta = frmHistoricoItem.data() == historico;
                 visto = linhas(*historico->grdVisitas);
                 historico->close();
                 return historico->result();
@@ -175,6 +177,7 @@ private Q_SLOTS:
         TfrmPontoPartida *estacao = m_session->openStation();
         m_session->scan(u"1001"_s);
         QTest::keyClick(estacao->edtPeso, Qt::Key_F6);
+        QVERIFY(instanciaCerta);
         QCOMPARE(visto.size(), 3);
         QVERIFY(visto.last().startsWith(u"LIMPEZA|ENCAMINHADO|"_s));
         QVERIFY(frmHistoricoItem.isNull());

@@ -39,7 +39,7 @@ private:
     std::unique_ptr<dialogs::TestSeam> m_seam;
     QTemporaryDir m_pasta;
 
-    static inline const QString Polimento = u"POLIMENTO D'OURO \\ 100% \"FINO\"; ÁÉ"_s;
+    static inline const QString Polimento = u"D'OURO \\ 100% \"FINO\"; ÁÉ"_s;
     static inline const QString Formula = u"=cmd|' /C calc'!A0"_s;
 
     void visita(int reparticao, int item, const QString &entrada, const QString &saida, const QString &permanencia,
@@ -121,7 +121,7 @@ private:
         return serie && serie->count() == 1 ? serie->barSets().first() : nullptr;
     }
 
-    QByteArray exporta(TfrmPerdasTempos &tela, widgets::PictureButton *botao, const QString &nome)
+    QByteArray exporta(widgets::PictureButton *botao, const QString &nome)
     {
         const QString caminho = m_pasta.filePath(nome);
         m_seam->savePaths = {caminho};
@@ -261,8 +261,7 @@ private Q_SLOTS:
         const QString entrada = m_db->scalar(u"select sum(pesoEntrada)"_s + filtro);
         const QString saida = m_db->scalar(u"select sum(pesoSaida)"_s + filtro);
         const QString variacao = m_db->scalar(u"select sum(pesoSaida - pesoEntrada)"_s + filtro);
-        const QLocale brasil;
-        const auto naTela = [&](const QString &texto) {
+        const auto naTela = [&](const QString &texto) -> QString {
             // The server's digits, grouped and with a comma: 2962963...,123
             const qsizetype ponto = texto.indexOf(u'.');
             QString inteiro = texto.left(ponto);
@@ -287,7 +286,7 @@ private Q_SLOTS:
         oficina();
         const auto tela = abre();
         novembro(*tela);
-        const QByteArray bytes = exporta(*tela, tela->btnCsv, u"perdas.csv"_s);
+        const QByteArray bytes = exporta(tela->btnCsv, u"perdas.csv"_s);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList linhasDoArquivo = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
         QCOMPARE(linhasDoArquivo.at(0),
@@ -296,7 +295,7 @@ private Q_SLOTS:
                  u"SETOR;VISITAS;ITENS;PESO ENTRADA;PESO SAÍDA;VARIAÇÃO (kg);VARIAÇÃO (%);TEMPO MEDIANO;TEMPO MÉDIO;SEM PESO"_s);
         QCOMPARE(linhasDoArquivo.at(2), u"RECEPÇÃO;4;3;4,500;3,990;-0,510;-11,33;02:30:00;14:00:00;1"_s);
         // Quotes doubled inside a quoted cell (it holds a semicolon); accents as they are.
-        QCOMPARE(linhasDoArquivo.at(3), u"\"POLIMENTO D'OURO \\ 100% \"\"FINO\"\"; ÁÉ\";2;2;5,456;5,334;-0,122;-2,24;00:20:00;00:20:00;0"_s);
+        QCOMPARE(linhasDoArquivo.at(3), u"\"D'OURO \\ 100% \"\"FINO\"\"; ÁÉ\";2;2;5,456;5,334;-0,122;-2,24;00:20:00;00:20:00;0"_s);
         // A name a spreadsheet would run as a formula is written as text.
         QCOMPARE(linhasDoArquivo.at(4), u"'=cmd|' /C calc'!A0;1;1;1,000;0,900;-0,100;-10,00;;;0"_s);
         QVERIFY(linhasDoArquivo.contains(u"9;317;'=cmd|' /C calc'!A0;15/11/2026 10:00:00;'=cmd|' /C calc'!A0;1,000;0,900;-0,100"_s));
@@ -308,7 +307,7 @@ private Q_SLOTS:
         oficina();
         const auto tela = abre();
         novembro(*tela);
-        const QByteArray bytes = exporta(*tela, tela->btnPdf, u"perdas.pdf"_s);
+        const QByteArray bytes = exporta(tela->btnPdf, u"perdas.pdf"_s);
         QVERIFY(bytes.startsWith("%PDF-"));
         QVERIFY(bytes.contains("/Count 2")); // the table, then the chart
         QTextDocument paginas;
