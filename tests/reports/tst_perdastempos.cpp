@@ -39,7 +39,7 @@ private:
     std::unique_ptr<dialogs::TestSeam> m_seam;
     QTemporaryDir m_pasta;
 
-    static inline const QString Polimento = u"D'OURO \\ 100% \"FINO\"; ÁÉ"_s;
+    static inline const QString Polimento = u"D'OURO \\ 100% \"FINO\"; <&> ÁÉ"_s;
     static inline const QString Formula = u"=cmd|' /C calc'!A0"_s;
 
     void visita(int reparticao, int item, const QString &entrada, const QString &saida, const QString &permanencia,
@@ -74,8 +74,9 @@ private:
         visita(2, 5, u"0.333"_s, u"0.334"_s, u"'00:10:00'"_s, u"'2026-11-01 00:00:00'"_s);
         visita(2, 7, u"1.000"_s, u"0.100"_s, u"'00:10:00'"_s, u"'2026-12-01 00:00:00'"_s);
         visita(2, 8, u"1.000"_s, u"0.100"_s, u"'00:10:00'"_s, u"'2026-10-31 23:59:59'"_s);
-        m_db->exec(u"insert into situacao (coditem, codReparticao, status, DataHoraInicio, pesoEntrada) values "
-                   "(6, 2, 'INICIADO', '2026-11-15 10:00:00', 9.000)"_s);
+        // Open (nobody closed it), though something else wrote an end into it.
+        m_db->exec(u"insert into situacao (coditem, codReparticao, status, DataHoraInicio, pesoEntrada, DataHoraFim, "
+                   "pesoSaida) values (6, 2, 'INICIADO', '2026-11-15 10:00:00', 9.000, '2026-11-15 12:00:00', 1.000)"_s);
         visita(3, 9, u"1.000"_s, u"0.900"_s, u"NULL"_s, u"'2026-11-15 10:00:00'"_s, Formula);
         m_db->exec(u"insert into situacao (coditem, codReparticao, reparticao, status, DataHoraInicio, pesoEntrada, "
                    "DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) values "
@@ -295,7 +296,7 @@ private Q_SLOTS:
                  u"SETOR;VISITAS;ITENS;PESO ENTRADA;PESO SAÍDA;VARIAÇÃO (kg);VARIAÇÃO (%);TEMPO MEDIANO;TEMPO MÉDIO;SEM PESO"_s);
         QCOMPARE(linhasDoArquivo.at(2), u"RECEPÇÃO;4;3;4,500;3,990;-0,510;-11,33;02:30:00;14:00:00;1"_s);
         // Quotes doubled inside a quoted cell (it holds a semicolon); accents as they are.
-        QCOMPARE(linhasDoArquivo.at(3), u"\"D'OURO \\ 100% \"\"FINO\"\"; ÁÉ\";2;2;5,456;5,334;-0,122;-2,24;00:20:00;00:20:00;0"_s);
+        QCOMPARE(linhasDoArquivo.at(3), u"\"D'OURO \\ 100% \"\"FINO\"\"; <&> ÁÉ\";2;2;5,456;5,334;-0,122;-2,24;00:20:00;00:20:00;0"_s);
         // A name a spreadsheet would run as a formula is written as text.
         QCOMPARE(linhasDoArquivo.at(4), u"'=cmd|' /C calc'!A0;1;1;1,000;0,900;-0,100;-10,00;;;0"_s);
         QVERIFY(linhasDoArquivo.contains(u"9;317;'=cmd|' /C calc'!A0;15/11/2026 10:00:00;'=cmd|' /C calc'!A0;1,000;0,900;-0,100"_s));
