@@ -3,7 +3,7 @@
 #include "reports/Formatos.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QValueAxis>
@@ -75,29 +75,31 @@ void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio)
     QStringList setores;
     double menor = 0;
     double maior = 0;
-    for (const LinhaSetor &linha : relatorio.setores) {
+    // Bars go up from the axis' first category: the last department first
+    // puts the first on top, as in the table.
+    for (auto linha = relatorio.setores.crbegin(); linha != relatorio.setores.crend(); ++linha) {
         // A percent with two decimals from the server: a double is exact enough to draw.
-        const double valor = linha.percentual.isEmpty() ? 0.0 : linha.percentual.toDouble();
+        const double valor = linha->percentual.isEmpty() ? 0.0 : linha->percentual.toDouble();
         barras->append(valor);
-        setores.append(linha.nome);
+        setores.append(linha->nome);
         menor = std::min(menor, valor);
         maior = std::max(maior, valor);
     }
-    auto *serie = new QBarSeries;
+    // Lying bars: the departments' names fit whole beside them.
+    auto *serie = new QHorizontalBarSeries;
     serie->append(barras);
-    serie->setLabelsVisible(true);
-    serie->setLabelsFormat(QStringLiteral("@value"));
     grafico.addSeries(serie);
 
     auto *eixoDosSetores = new QBarCategoryAxis;
     eixoDosSetores->append(setores);
-    grafico.addAxis(eixoDosSetores, Qt::AlignBottom);
+    grafico.addAxis(eixoDosSetores, Qt::AlignLeft);
     serie->attachAxis(eixoDosSetores);
     auto *eixoDosValores = new QValueAxis;
     const double folga = std::max(0.5, (maior - menor) * 0.1);
     eixoDosValores->setRange(menor - (menor < 0 ? folga : 0), maior + (maior > 0 ? folga : 0));
+    eixoDosValores->applyNiceNumbers();
     eixoDosValores->setLabelFormat(QStringLiteral("%.2f"));
-    grafico.addAxis(eixoDosValores, Qt::AlignLeft);
+    grafico.addAxis(eixoDosValores, Qt::AlignBottom);
     serie->attachAxis(eixoDosValores);
 }
 

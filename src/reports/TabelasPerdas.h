@@ -26,8 +26,8 @@ Tabela tabelaMaioresPerdas(const RelatorioPerdas &relatorio, Destino destino);
 // "01/12/2026 a 31/12/2026 — SETOR: POLIMENTO" (TODOS without a department).
 QString descricaoDoPeriodo(const RelatorioPerdas &relatorio);
 
-// The chart of the change in percent per department: one bar per
-// department, in the report's order (0 for a department without weight in).
+// The chart of the change in percent per department: one lying bar per
+// department, the report's first on top (0 for a department without weight in).
 void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio);
 
 } // namespace reports

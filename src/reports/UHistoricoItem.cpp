@@ -113,8 +113,13 @@ void TfrmHistoricoItem::montaTela()
     // As the station's field: every digit scanned reaches the lookup, which refuses a code too long.
     edtCodigo->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
     grdVisitas->setColumnCount(NumeroDeColunas);
-    grdVisitas->setHorizontalHeaderLabels(TitulosDasColunas);
+    // Titles of two words on two lines: every column fits the screen's width.
+    QStringList titulos = TitulosDasColunas;
+    for (QString &titulo : titulos)
+        titulo.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    grdVisitas->setHorizontalHeaderLabels(titulos);
     grdVisitas->verticalHeader()->hide();
+    grdVisitas->verticalHeader()->setDefaultSectionSize(grdVisitas->fontMetrics().height() + 6);
     grdVisitas->horizontalHeader()->setStretchLastSection(true);
 
     connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,

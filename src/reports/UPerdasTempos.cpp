@@ -102,6 +102,7 @@ void TfrmPerdasTempos::montaTela()
         botao->setIconSize(TamanhoDaFigura);
     for (QTableWidget *grade : {grdSetores, grdPerdas}) {
         grade->verticalHeader()->hide();
+        grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
         grade->horizontalHeader()->setStretchLastSection(true);
     }
     chtVariacao->setRenderHint(QPainter::Antialiasing);

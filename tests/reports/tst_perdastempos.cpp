@@ -7,7 +7,8 @@
 #include "reports/RelatorioPdf.h"
 #include "reports/UPerdasTempos.h"
 
-#include <QBarSeries>
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -113,13 +114,23 @@ private:
         return resultado;
     }
 
-    static QBarSet *barras(TfrmPerdasTempos &tela)
+    // The chart's bars, top to bottom, as "department=value".
+    static QStringList barras(TfrmPerdasTempos &tela)
     {
-        const QList<QAbstractSeries *> series = tela.chtVariacao->chart()->series();
+        QChart *grafico = tela.chtVariacao->chart();
+        const QList<QAbstractSeries *> series = grafico->series();
         if (series.size() != 1)
-            return nullptr;
-        auto *serie = qobject_cast<QBarSeries *>(series.first());
-        return serie && serie->count() == 1 ? serie->barSets().first() : nullptr;
+            return {u"not one series"_s};
+        auto *serie = qobject_cast<QAbstractBarSeries *>(series.first());
+        const QList<QAbstractAxis *> eixos = grafico->axes(Qt::Vertical, serie);
+        auto *setores = eixos.size() == 1 ? qobject_cast<QBarCategoryAxis *>(eixos.first()) : nullptr;
+        if (!serie || serie->count() != 1 || !setores)
+            return {u"not one set of bars along the departments"_s};
+        QBarSet *conjunto = serie->barSets().first();
+        QStringList resultado;
+        for (int i = conjunto->count() - 1; i >= 0; --i)
+            resultado.append(setores->at(i) + u'=' + QString::number(conjunto->at(i)));
+        return resultado;
     }
 
     QByteArray exporta(widgets::PictureButton *botao, const QString &nome)
@@ -183,12 +194,8 @@ private Q_SLOTS:
                               u"1|317|RECEPÇÃO|03/11/2026 10:00:00|OPERADOR|1,000|0,990|-0,010"_s}));
 
         // One bar per department, its change in percent.
-        QBarSet *conjunto = barras(*tela);
-        QVERIFY(conjunto);
-        QCOMPARE(conjunto->count(), 4);
-        const QList<double> esperados{-11.33, -2.24, -10.0, 0.0};
-        for (int i = 0; i < esperados.size(); ++i)
-            QCOMPARE(conjunto->at(i), esperados.at(i));
+        QCOMPARE(barras(*tela), (QStringList{u"RECEPÇÃO=-11.33"_s, Polimento + u"=-2.24"_s, Formula + u"=-10"_s,
+                                             u"ANTIGO=0"_s}));
     }
 
     void periodAndDepartment_data()
@@ -224,9 +231,7 @@ private Q_SLOTS:
         QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'\n')));
         QCOMPARE(linhas(*tela->grdSetores), setores);
         QCOMPARE(tela->grdPerdas->rowCount(), perdas);
-        QBarSet *conjunto = barras(*tela);
-        QVERIFY(conjunto);
-        QCOMPARE(conjunto->count(), setores.size());
+        QCOMPARE(barras(*tela).size(), setores.size());
     }
 
     void theCurrentMonthAtFirstAndAReversedPeriodRefused()
