@@ -64,11 +64,20 @@ void preenche(db::Connection &conexao)
     executa(conexao, QStringLiteral("analyze table situacao, cadreparticao"));
 }
 
-// The floor: the grouping of the same month's rows, straight through the client library.
+// The floor: the grouping of the same month's rows, straight through the
+// client library. As the server plans it, the plain statement reads the
+// whole table along the (codReparticao, usuariofinalizacao) index, which
+// gives its groups in order; the best plan for the same rows leaves that
+// index alone. Both are measured.
 class GroupBySimples
 {
 public:
-    GroupBySimples()
+    explicit GroupBySimples(bool melhorPlano)
+        : m_sql(QByteArrayLiteral("SELECT codReparticao, COUNT(*), COUNT(DISTINCT coditem), SUM(pesoEntrada), "
+                                  "SUM(pesoSaida) FROM situacao ")
+                + (melhorPlano ? QByteArrayLiteral("IGNORE INDEX (idx_situacao_reparticao_aberta) ") : QByteArray())
+                + QByteArrayLiteral("WHERE usuariofinalizacao IS NOT NULL AND DataHoraFim >= '2026-06-01' "
+                                    "AND DataHoraFim < '2026-07-01' GROUP BY codReparticao"))
     {
         m_mysql = mysql_init(nullptr);
         mysql_optionsv(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
@@ -82,11 +91,7 @@ public:
 
     int executa()
     {
-        static const char sql[] =
-            "SELECT codReparticao, COUNT(*), COUNT(DISTINCT coditem), SUM(pesoEntrada), SUM(pesoSaida) "
-            "FROM situacao WHERE usuariofinalizacao IS NOT NULL "
-            "AND DataHoraFim >= '2026-06-01' AND DataHoraFim < '2026-07-01' GROUP BY codReparticao";
-        if (mysql_real_query(m_mysql, sql, sizeof sql - 1) != 0)
+        if (mysql_real_query(m_mysql, m_sql.constData(), static_cast<unsigned long>(m_sql.size())) != 0)
             qFatal("plain GROUP BY failed: %s", mysql_error(m_mysql));
         MYSQL_RES *resultado = mysql_store_result(m_mysql);
         int linhas = 0;
@@ -97,6 +102,7 @@ public:
     }
 
 private:
+    QByteArray m_sql;
     MYSQL *m_mysql;
 };
 
@@ -128,7 +134,8 @@ std::vector<double> medeEmRodizio(const std::vector<std::function<void()>> &corp
 void mede(db::Connection &conexao, const char *indice)
 {
     db::Query grupos(conexao), perdas(conexao);
-    GroupBySimples simples;
+    GroupBySimples simples(false);
+    GroupBySimples melhor(true);
     qint64 visitasNoMes = 0;
     const std::vector<double> medianas = medeEmRodizio({
         [&] {
@@ -138,9 +145,10 @@ void mede(db::Connection &conexao, const char *indice)
                 visitasNoMes += linha.visitas;
         },
         [&] { simples.executa(); },
+        [&] { melhor.executa(); },
     });
-    std::printf("| %s | %lld | %.1f | %.1f | %.2f |\n", indice, static_cast<long long>(visitasNoMes), medianas[0],
-                medianas[1], medianas[0] / medianas[1]);
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f | %.2f | %.2f |\n", indice, static_cast<long long>(visitasNoMes),
+                medianas[0], medianas[1], medianas[2], medianas[0] / medianas[1], medianas[0] / medianas[2]);
     std::fflush(stdout);
 }
 
@@ -166,8 +174,9 @@ int main(int argc, char **argv)
                 "June 2026 against the raw GROUP BY of the same rows through Connector/C; medians of %d runs taken "
                 "in turns\n\n",
                 Visitas, Departamentos, static_cast<double>(carga.elapsed()) / 1000, Repeticoes);
-    std::printf("| index on DataHoraFim | visits in the month | report (ms) | raw GROUP BY (ms) | report / GROUP BY |\n");
-    std::printf("|---|---:|---:|---:|---:|\n");
+    std::printf("| index on DataHoraFim | visits in the month | report (ms) | raw GROUP BY as planned (ms) | raw GROUP "
+                "BY, best plan (ms) | report / as planned | report / best plan |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     mede(conexao, "none");
     executa(conexao, QStringLiteral("create index situacao_fim on situacao (DataHoraFim)"));
     executa(conexao, QStringLiteral("analyze table situacao"));

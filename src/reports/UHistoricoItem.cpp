@@ -248,7 +248,7 @@ void TfrmHistoricoItem::btnExportarClick()
         const QStringList valores = textos(visita, &decimalNoCsv);
         QList<reports::Csv::Celula> linha{reports::Csv::numero(m_codigoConsultado)};
         for (int coluna = 0; coluna < NumeroDeColunas; ++coluna) {
-            const bool numerica = coluna >= ColPesoEntrada && coluna <= ColVariacao;
+            const bool numerica = (coluna >= ColPesoEntrada && coluna <= ColVariacao) || coluna == ColDias;
             linha.append(numerica ? reports::Csv::numero(valores.at(coluna)) : reports::Csv::texto(valores.at(coluna)));
         }
         csv.linha(linha);
