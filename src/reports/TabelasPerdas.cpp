@@ -81,7 +81,12 @@ void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio)
         // A percent with two decimals from the server: a double is exact enough to draw.
         const double valor = linha->percentual.isEmpty() ? 0.0 : linha->percentual.toDouble();
         barras->append(valor);
-        setores.append(linha->nome);
+        // The axis draws its labels as rich text and takes no name twice:
+        // escaped, and a repeated name told apart by its code.
+        QString rotulo = linha->nome.toHtmlEscaped();
+        if (setores.contains(rotulo))
+            rotulo += QStringLiteral(" (") + linha->codReparticao + QStringLiteral(")");
+        setores.append(rotulo);
         menor = std::min(menor, valor);
         maior = std::max(maior, valor);
     }

@@ -27,7 +27,8 @@ Tabela tabelaMaioresPerdas(const RelatorioPerdas &relatorio, Destino destino);
 QString descricaoDoPeriodo(const RelatorioPerdas &relatorio);
 
 // The chart of the change in percent per department: one lying bar per
-// department, the report's first on top (0 for a department without weight in).
+// department, the report's first on top (0 for a department without weight
+// in), labelled with the department's name as stored.
 void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio);
 
 } // namespace reports

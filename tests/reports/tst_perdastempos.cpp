@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -114,7 +115,8 @@ private:
         return resultado;
     }
 
-    // The chart's bars, top to bottom, as "department=value".
+    // The chart's bars, top to bottom, as "department=value" (the axis
+    // shows its labels as rich text).
     static QStringList barras(TfrmPerdasTempos &tela)
     {
         QChart *grafico = tela.chtVariacao->chart();
@@ -129,7 +131,8 @@ private:
         QBarSet *conjunto = serie->barSets().first();
         QStringList resultado;
         for (int i = conjunto->count() - 1; i >= 0; --i)
-            resultado.append(setores->at(i) + u'=' + QString::number(conjunto->at(i)));
+            resultado.append(QTextDocumentFragment::fromHtml(setores->at(i)).toPlainText() + u'='
+                             + QString::number(conjunto->at(i)));
         return resultado;
     }
 
@@ -232,6 +235,17 @@ private Q_SLOTS:
         QCOMPARE(linhas(*tela->grdSetores), setores);
         QCOMPARE(tela->grdPerdas->rowCount(), perdas);
         QCOMPARE(barras(*tela).size(), setores.size());
+    }
+
+    // Names are not unique in cadreparticao; each department keeps its own bar.
+    void twoDepartmentsOfOneNameTwoBars()
+    {
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'BANHO'), (2, 'BANHO')"_s);
+        visita(1, 1, u"1.000"_s, u"0.990"_s, u"'01:00:00'"_s, u"'2026-11-03 10:00:00'"_s);
+        visita(2, 2, u"1.000"_s, u"1.020"_s, u"'01:00:00'"_s, u"'2026-11-03 10:00:00'"_s);
+        const auto tela = abre();
+        novembro(*tela);
+        QCOMPARE(barras(*tela), (QStringList{u"BANHO=-1"_s, u"BANHO (2)=2"_s}));
     }
 
     void theCurrentMonthAtFirstAndAReversedPeriodRefused()
