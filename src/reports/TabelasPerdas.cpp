@@ -71,22 +71,27 @@ void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio)
     grafico.setTitle(QStringLiteral("VARIAÇÃO DE PESO (%) POR SETOR"));
     grafico.legend()->hide();
 
+    // The axis draws its labels as rich text and takes no name twice:
+    // escaped, and a repeated name told apart by its code.
+    QStringList rotulos;
+    for (const LinhaSetor &linha : relatorio.setores) {
+        QString rotulo = linha.nome.toHtmlEscaped();
+        if (rotulos.contains(rotulo))
+            rotulo += QStringLiteral(" (") + linha.codReparticao + QStringLiteral(")");
+        rotulos.append(rotulo);
+    }
     auto *barras = new QBarSet(QStringLiteral("VARIAÇÃO (%)"));
     QStringList setores;
     double menor = 0;
     double maior = 0;
     // Bars go up from the axis' first category: the last department first
     // puts the first on top, as in the table.
-    for (auto linha = relatorio.setores.crbegin(); linha != relatorio.setores.crend(); ++linha) {
+    for (qsizetype i = relatorio.setores.size() - 1; i >= 0; --i) {
+        const LinhaSetor &linha = relatorio.setores.at(i);
         // A percent with two decimals from the server: a double is exact enough to draw.
-        const double valor = linha->percentual.isEmpty() ? 0.0 : linha->percentual.toDouble();
+        const double valor = linha.percentual.isEmpty() ? 0.0 : linha.percentual.toDouble();
         barras->append(valor);
-        // The axis draws its labels as rich text and takes no name twice:
-        // escaped, and a repeated name told apart by its code.
-        QString rotulo = linha->nome.toHtmlEscaped();
-        if (setores.contains(rotulo))
-            rotulo += QStringLiteral(" (") + linha->codReparticao + QStringLiteral(")");
-        setores.append(rotulo);
+        setores.append(rotulos.at(i));
         menor = std::min(menor, valor);
         maior = std::max(maior, valor);
     }
