@@ -24,6 +24,8 @@ packages=(
     libbenchmark-dev
     fonts-dejavu-core
     python3
+    dpkg-dev
+    lintian
 )
 
 is_installed() {

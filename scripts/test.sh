@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test against a private MariaDB server:
 # once in a normal build (warnings are errors), once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Exits non-zero when anything failed.
+# and UndefinedBehaviorSanitizer, and, as root, the Debian package's cycle
+# (tests/packaging/package-cycle.sh). Exits non-zero when anything failed.
 #
 #   scripts/test.sh                  both builds
 #   scripts/test.sh --quick          the normal build only
@@ -47,6 +48,16 @@ export ORDEM_TEST_DB_PORT="$port" ORDEM_TEST_DB_DIR="$server_dir" QT_QPA_PLATFOR
 status=0
 echo "== tests (build-test)"
 ctest --test-dir build-test --output-on-failure "${ctest_args[@]}" || status=1
+
+# The Debian package, built, installed, upgraded, run and purged: as root
+# only (it installs the package and leaves the machine as it found it), and
+# not in a run narrowed by ctest arguments.
+if ((${#ctest_args[@]} == 0)); then
+    echo "== Debian package cycle"
+    bash tests/packaging/package-cycle.sh "$repo/build-test/package-cycle" || status=1
+else
+    echo "== package cycle skipped: a run narrowed by ctest arguments"
+fi
 
 if ((quick == 0)); then
     configure_and_build build-asan -DORDEM_SANITIZE=ON

@@ -1,9 +1,11 @@
 #include "shell/UOrdemProducao.h"
+#include "ui_UOrdemProducao.h"
 
 #include "data/SchemaAdditions.h"
 #include "monitoring/UStatusGeral.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/PixelFont.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
@@ -21,18 +23,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QThread>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,35 +60,6 @@ QString comCincoDigitos(qint64 codigo)
     return codigo < 0 ? QLatin1Char('-') + digitos : digitos;
 }
 
-// A picture button whose caption goes on to a second line instead of being
-// cut short (the logoff button shows "Logoff de: " and the user's login).
-class BotaoComFigura : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter pintor(this);
-        QStyleOptionToolButton opcao;
-        initStyleOption(&opcao);
-        const QString legenda = opcao.text;
-        const QIcon figura = opcao.icon;
-        opcao.text.clear();
-        opcao.icon = QIcon();
-        pintor.drawComplexControl(QStyle::CC_ToolButton, opcao);
-
-        const QRect area = rect().adjusted(3, 4, -3, -3);
-        const QSize tamanho = iconSize();
-        pintor.drawPixmap(area.left() + (area.width() - tamanho.width()) / 2, area.top(),
-            figura.pixmap(tamanho, isEnabled() ? QIcon::Normal : QIcon::Disabled));
-        const QRect areaDoTexto = area.adjusted(0, tamanho.height() + 2, 0, 0);
-        pintor.drawText(
-            areaDoTexto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, legenda);
-    }
-};
-
 } // namespace
 
 TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
@@ -99,7 +68,6 @@ TfrmOrdemProducao::TfrmOrdemProducao(QWidget *parent)
     , QueryLogin(new db::Query(UniConnection1, this, QStringLiteral("QueryLogin")))
 {
     setObjectName(QStringLiteral("frmOrdemProducao"));
-    setWindowTitle(dialogs::applicationTitle());
     UniConnection1.setDatabase(BancoPadrao);
     UniConnection1.setAfterConnect([this] { UniConnection1AfterConnect(); });
     ligaRegistroDeSuporte();
@@ -160,7 +128,10 @@ bool TfrmOrdemProducao::FormCreate()
 
     const QString arquivoServidor = workstation::configFilePath(QStringLiteral("sys.txt"));
     if (!QFileInfo::exists(arquivoServidor)) {
-        dialogs::message(this, QStringLiteral("Não existe o arquivo de configuração do sistema"),
+        // The suite's message, then where the file was looked for.
+        dialogs::message(this,
+            QStringLiteral("Não existe o arquivo de configuração do sistema\rProcurado em: ")
+                + workstation::configFilePlaces(QStringLiteral("sys.txt")).join(QStringLiteral(" e ")),
             QStringLiteral("Atenção"), dialogs::Icon::Error);
         return false;
     }
@@ -235,81 +206,37 @@ void TfrmOrdemProducao::montaTela()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont fonte(QStringLiteral("Tahoma"));
-    fonte.setPixelSize(11);
-    setFont(fonte);
+    Ui::TfrmOrdemProducao formulario;
+    formulario.setupUi(this);
+    OPERAES1 = formulario.OPERAES1;
+    Logoff1 = formulario.Logoff1;
+    RELATORIOS1 = formulario.RELATORIOS1;
+    HistoricoDoItem1 = formulario.HistoricoDoItem1;
+    PerdasETempos1 = formulario.PerdasETempos1;
+    Panel6 = formulario.Panel6;
+    pstatus = formulario.pstatus;
+    btnLogoff = formulario.btnLogoff;
+    AdvGlowButton5 = formulario.AdvGlowButton5;
+    AdvGlowButton3 = formulario.AdvGlowButton3;
+    AdvGlowButton1 = formulario.AdvGlowButton1;
+    btnSair = formulario.btnSair;
+    AdvGlowButton4 = formulario.AdvGlowButton4;
 
-    OPERAES1 = menuBar()->addMenu(QStringLiteral("OPERAÇÕES"));
-    OPERAES1->setObjectName(QStringLiteral("OPERAES1"));
-    Logoff1 = OPERAES1->addAction(QStringLiteral("Logoff:"));
-    Logoff1->setObjectName(QStringLiteral("Logoff1"));
-    RELATORIOS1 = menuBar()->addMenu(QStringLiteral("RELATÓRIOS"));
-    RELATORIOS1->setObjectName(QStringLiteral("RELATORIOS1"));
-    HistoricoDoItem1 = RELATORIOS1->addAction(QStringLiteral("Histórico do item"));
-    HistoricoDoItem1->setObjectName(QStringLiteral("HistoricoDoItem1"));
-    PerdasETempos1 = RELATORIOS1->addAction(QStringLiteral("Perdas e tempos por setor"));
-    PerdasETempos1->setObjectName(QStringLiteral("PerdasETempos1"));
-
-    // The client area has a fixed size; the window is not resizable.
-    auto *area = new QWidget(this);
-    area->setFixedSize(577, 114);
-    auto *camadas = new QVBoxLayout(area);
-    camadas->setContentsMargins(0, 0, 0, 0);
-    camadas->setSpacing(0);
-    Panel6 = new QFrame(area);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    camadas->addWidget(Panel6, 1);
-    pstatus = new widgets::StatusBar(area);
-    pstatus->setObjectName(QStringLiteral("pstatus"));
-    camadas->addWidget(pstatus);
-    setCentralWidget(area);
+    // What a form cannot hold: the font's size in pixels, and the window's
+    // fixed size, which follows its client area and the settings.
+    widgets::setFontPixelSize(this, 11);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    const int alturaPainel = 114 - widgets::StatusBar::Height;
-    const int topo = (alturaPainel - 89) / 2;
-    btnLogoff
-        = botao(QStringLiteral("btnLogoff"), QStringLiteral("Logoff"), QStringLiteral(":/shell/logoff.png"), 1, topo);
-    AdvGlowButton5 = botao(QStringLiteral("AdvGlowButton5"), QStringLiteral("SERVIÇOS"),
-        QStringLiteral(":/shell/servicos.png"), 103, topo);
-    AdvGlowButton3 = botao(QStringLiteral("AdvGlowButton3"), QStringLiteral("STATUS DA O.S"),
-        QStringLiteral(":/shell/status.png"), 205, topo);
-    AdvGlowButton1 = botao(QStringLiteral("AdvGlowButton1"), QStringLiteral("OFICINAS"),
-        QStringLiteral(":/shell/oficinas.png"), 307, topo);
-    btnSair = botao(QStringLiteral("btnSair"), QStringLiteral("SAIR [ESC]"), QStringLiteral(":/shell/sair.png"),
-        577 - 1 - 102, topo);
-    AdvGlowButton4 = botao(QStringLiteral("AdvGlowButton4"), QStringLiteral("PRODUTOS"),
-        QStringLiteral(":/shell/produtos.png"), 1, alturaPainel);
     // The product register is not reached from here, unless the workstation's
     // settings show its button: then it joins the row and the window widens.
     if (workstation::Settings::current().showProducts()) {
-        area->setFixedWidth(577 + 102);
-        AdvGlowButton4->move(409, topo);
-        btnSair->move(577 + 102 - 1 - 102, topo);
+        QWidget *area = centralWidget();
+        const int largura = area->minimumWidth() + AdvGlowButton4->width();
+        area->setFixedWidth(largura);
+        AdvGlowButton4->move(AdvGlowButton1->x() + AdvGlowButton1->width(), btnSair->y());
+        btnSair->move(largura - 1 - btnSair->width(), btnSair->y());
     } else {
         AdvGlowButton4->hide();
     }
-
-    setTabOrder(btnLogoff, btnSair);
-    setTabOrder(btnSair, AdvGlowButton5);
-    setTabOrder(AdvGlowButton5, AdvGlowButton3);
-    setTabOrder(AdvGlowButton3, AdvGlowButton1);
-    setTabOrder(AdvGlowButton1, AdvGlowButton4);
-
-    using Kind = widgets::StatusBar::PanelKind;
-    pstatus->addPanel(70, QStringLiteral("Orvane"));
-    pstatus->addPanel(25, {}, Kind::Image);
-    pstatus->addPanel(45, QStringLiteral("000000"));
-    pstatus->addPanel(100, QStringLiteral("USUÁRIO"));
-    pstatus->addPanel(25, {}, Kind::Image);
-    pstatus->addPanel(120, QStringLiteral("nome_computador"));
-    pstatus->addPanel(25, {}, Kind::Image);
-    pstatus->addPanel(100, QStringLiteral("192.168.255.255"));
-    pstatus->addPanel(23, {}, Kind::Image);
-    pstatus->addPanel(30, QStringLiteral("---"));
-    pstatus->addPanel(80, QStringLiteral("Ult.Backup:"));
-    pstatus->addPanel(80);
-    pstatus->addPanel(160, QStringLiteral("Data do Sistema :"));
-    pstatus->addPanel(1524, QStringLiteral("Servidor :"));
 
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
@@ -329,19 +256,6 @@ void TfrmOrdemProducao::montaTela()
         if (!qobject_cast<QMenu *>(controle) && !qobject_cast<QMenuBar *>(controle))
             controle->installEventFilter(this);
     }
-}
-
-QToolButton *TfrmOrdemProducao::botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y)
-{
-    auto *botao = new BotaoComFigura(Panel6);
-    botao->setObjectName(nome);
-    botao->setText(legenda);
-    botao->setIcon(QIcon(figura));
-    botao->setIconSize(QSize(48, 48));
-    botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    botao->setFocusPolicy(Qt::StrongFocus);
-    botao->setGeometry(x, y, 102, 89);
-    return botao;
 }
 
 void TfrmOrdemProducao::btnLogoffClick()

@@ -92,7 +92,6 @@ private:
     void mostraUsuario(const sessao::Usuario &usuario);
     // The support log learns who is logged in and when the connection is opened again.
     void ligaRegistroDeSuporte();
-    QToolButton *botao(const QString &nome, const QString &legenda, const QString &figura, int x, int y);
     void FormClose();
     void UniConnection1AfterConnect();
     bool conecta();

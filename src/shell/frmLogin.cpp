@@ -1,10 +1,12 @@
 #include "shell/frmLogin.h"
+#include "ui_frmLogin.h"
 
 #include "data/StatementRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/PixelFont.h"
 #include "platform/workstation/Clock.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/WebBrowser.h"
@@ -158,90 +160,32 @@ TLogin::~TLogin() = default;
 
 void TLogin::montaTela()
 {
-    // Never seen (there is no title bar), but named for the taskbar.
-    setWindowTitle(QStringLiteral("Orvane - Sistema de Gerenciamento de Negócio"));
-    setFixedSize(377, 174);
-    setWindowOpacity(220.0 / 255.0);
-    QPalette fundo = palette();
-    fundo.setColor(QPalette::Window, clNavy);
-    setPalette(fundo);
-    setAutoFillBackground(true);
+    Ui::TLogin formulario;
+    formulario.setupUi(this);
+    Image2 = formulario.Image2;
+    lfuncao = formulario.lfuncao;
+    Label2 = formulario.Label2;
+    ValorNome = formulario.ValorNome;
+    Label3 = formulario.Label3;
+    ValorSenha = formulario.ValorSenha;
+    Label1 = formulario.Label1;
+    Label5 = formulario.Label5;
+    BitBtn1 = formulario.BitBtn1;
+    BitBtn2 = formulario.BitBtn2;
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(rect());
+    // What a form cannot hold: the picture drawn for the window's size, the
+    // title's size in pixels, the boxes' case conversion and the maker's
+    // contacts from the settings. The buttons lie below the visible area:
+    // the check runs on leaving the password box and Esc cancels, but both
+    // keep their place in the tab order.
     Image2->setPixmap(fundoDoLogin(size()));
-
-    const auto rotulo = [this](const QString &nome, const QString &texto) {
-        auto *label = new QLabel(texto, this);
-        label->setObjectName(nome);
-        label->setTextFormat(Qt::PlainText);
-        pintaTexto(label, Qt::white, false);
-        return label;
-    };
-
-    lfuncao = rotulo(QStringLiteral("lfuncao"), QStringLiteral("Login do Sistema\nOrdem de Produção"));
-    QFont titulo = lfuncao->font();
-    titulo.setBold(true);
-    titulo.setPixelSize(16);
-    lfuncao->setFont(titulo);
-    lfuncao->setAlignment(Qt::AlignCenter);
-    lfuncao->setGeometry(0, 6, width(), 44);
-
-    Label2 = rotulo(QStringLiteral("Label2"), QStringLiteral("Usuário:"));
-    Label2->setGeometry(64, 66, 70, 24);
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    ValorNome = new QLineEdit(this);
-    ValorNome->setObjectName(QStringLiteral("ValorNome"));
-    ValorNome->setGeometry(140, 66, 170, 24);
-    ValorNome->setMaxLength(15);
+    widgets::setFontPixelSize(lfuncao, 16);
     ValorNome->setValidator(new ConverteCaixa(ConverteCaixa::Caixa::Alta, ValorNome));
-    QFont negrito = ValorNome->font();
-    negrito.setBold(true);
-    ValorNome->setFont(negrito);
-    // The suite's hint texts; the login shows no hints.
-    ValorNome->setAccessibleDescription(QStringLiteral("Digite seu nome de login"));
-
-    Label3 = rotulo(QStringLiteral("Label3"), QStringLiteral("Senha:"));
-    Label3->setGeometry(64, 96, 70, 24);
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    ValorSenha = new QLineEdit(this);
-    ValorSenha->setObjectName(QStringLiteral("ValorSenha"));
-    ValorSenha->setGeometry(140, 96, 90, 24);
-    ValorSenha->setMaxLength(7);
-    ValorSenha->setEchoMode(QLineEdit::Password);
     ValorSenha->setValidator(new ConverteCaixa(ConverteCaixa::Caixa::Baixa, ValorSenha));
-    ValorSenha->setAccessibleDescription(QStringLiteral("Digete a sua senha (máximo de 7 dígitos"));
-
     const workstation::Settings settings = workstation::Settings::current();
     m_enderecoFabricante = settings.makerWebAddress();
-    Label1 = rotulo(QStringLiteral("Label1"), m_enderecoFabricante);
-    Label1->setGeometry(0, 132, width(), 18);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setCursor(Qt::PointingHandCursor);
-
-    Label5 = rotulo(QStringLiteral("Label5"), settings.makerTelephone());
-    Label5->setGeometry(0, 150, width(), 18);
-    Label5->setAlignment(Qt::AlignCenter);
-
-    // Below the visible area: the check runs on leaving the password box and
-    // Esc cancels, but both keep their place in the tab order.
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(100, height() + 10, 75, 25);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(200, height() + 10, 75, 25);
-    for (QPushButton *botao : {BitBtn1, BitBtn2}) {
-        botao->setAutoDefault(false);
-        botao->setDefault(false);
-    }
-
-    setTabOrder(ValorNome, ValorSenha);
-    setTabOrder(ValorSenha, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    Label1->setText(m_enderecoFabricante);
+    Label5->setText(settings.makerTelephone());
 
     for (QWidget *controle : {static_cast<QWidget *>(ValorNome), static_cast<QWidget *>(ValorSenha),
              static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn2), static_cast<QWidget *>(Label1)})

@@ -1,4 +1,5 @@
 #include "stations/UEncaminhamento.h"
+#include "ui_UEncaminhamento.h"
 
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
@@ -6,6 +7,7 @@
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
+#include "platform/widgets/PixelFont.h"
 #include "session/Sessao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
@@ -14,12 +16,10 @@
 #include "stations/WeightConfirmation.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,45 +62,21 @@ TfrmEncaminhamento::~TfrmEncaminhamento()
 
 void TfrmEncaminhamento::montaTela()
 {
-    setWindowTitle(QStringLiteral("DEPARTAMENTOS"));
+    Ui::TfrmEncaminhamento formulario;
+    desenha(formulario);
+    Label2 = formulario.Label2;
+    Label1 = formulario.Label1;
+    btnSair = formulario.btnSair;
+    ListBox1 = formulario.ListBox1;
 
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(13);
-    Label2 = new QLabel(QStringLiteral("USUÁRIO"), Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(tahoma);
-    tahoma.setBold(true);
-    Label1 = new QLabel(Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tahoma);
-    // The scanner's Enter must never land on the close button.
-    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
+    // What a form cannot hold: the button's picture from the screen's lists
+    // (kept within the 41-pixel band) and the fonts designed in pixels. The
+    // close button takes no focus, so the scanner's Enter never lands on it.
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
-    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
-    btnSair->setFocusPolicy(Qt::NoFocus);
-
-    auto *usuario = new QVBoxLayout;
-    usuario->setContentsMargins(0, 0, 0, 0);
-    usuario->setSpacing(0);
-    usuario->addWidget(Label2);
-    usuario->addWidget(Label1);
-    auto *faixa = new QHBoxLayout(Panel1);
-    faixa->setContentsMargins(8, 2, 4, 2);
-    faixa->addLayout(usuario);
-    faixa->addStretch();
-    faixa->addWidget(btnSair);
-
-    ListBox1 = new widgets::ListBox(Panel2);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    QFont lucida(QStringLiteral("Lucida Console"));
-    lucida.setStyleHint(QFont::Monospace);
-    lucida.setPixelSize(27);
-    ListBox1->setFont(lucida);
-    ListBox1->setUniformItemSizes(true);
-    auto *area = new QVBoxLayout(Panel2);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->addWidget(ListBox1);
+    btnSair->setIconSize(TamanhoDaFigura);
+    widgets::setFontPixelSize(Label2, 13);
+    widgets::setFontPixelSize(Label1, 13);
+    widgets::setFontPixelSize(ListBox1, 27);
 
     connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
 }

@@ -1,4 +1,5 @@
 #include "stations/UPontoPartida.h"
+#include "ui_UPontoPartida.h"
 
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
@@ -7,6 +8,7 @@
 #include "platform/widgets/Code39Barcode.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
+#include "platform/widgets/PixelFont.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "reports/UHistoricoItem.h"
@@ -16,15 +18,12 @@
 #include "stations/WeightConfirmation.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QVBoxLayout>
 
 QString UltimoStatus;
 QString UltimaReparticao;
@@ -50,29 +49,6 @@ const QString Atencao = QStringLiteral("Atenção");
 bool ehEnter(const QKeyEvent *tecla)
 {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-}
-
-QFont fonte(const QString &familia, int pixels)
-{
-    QFont resultado(familia);
-    if (familia == QLatin1String("Lucida Console"))
-        resultado.setStyleHint(QFont::Monospace);
-    resultado.setPixelSize(pixels);
-    return resultado;
-}
-
-QLabel *criaLinha(const QString &nome, QWidget *pai, const QColor &cor = {})
-{
-    auto *linha = new QLabel(pai);
-    linha->setObjectName(nome);
-    linha->setFont(fonte(QStringLiteral("Lucida Console"), 20));
-    linha->setFixedHeight(20);
-    if (cor.isValid()) {
-        QPalette paleta = linha->palette();
-        paleta.setColor(QPalette::WindowText, cor);
-        linha->setPalette(paleta);
-    }
-    return linha;
 }
 
 // Format "0000…": the whole number with at least `digitos` digits.
@@ -122,78 +98,35 @@ TfrmPontoPartida::~TfrmPontoPartida()
 
 void TfrmPontoPartida::montaTela()
 {
-    setWindowTitle(QStringLiteral("PONTO DE PARTIDA"));
-    defineTamanho(667, 285);
+    Ui::TfrmPontoPartida formulario;
+    desenha(formulario);
+    btnSair = formulario.btnSair;
+    Label7 = formulario.Label7;
+    RzNumericEdit1 = formulario.RzNumericEdit1;
+    Label6 = formulario.Label6;
+    edtPeso = formulario.edtPeso;
+    Memo1 = formulario.Memo1;
+    RLBarcode1 = formulario.RLBarcode1;
+    Label1 = formulario.Label1;
+    Label2 = formulario.Label2;
+    Label3 = formulario.Label3;
+    Label4 = formulario.Label4;
+    Label5 = formulario.Label5;
 
-    // The scanner's Enter must never land on the close button.
-    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
+    // What a form cannot hold: the button's picture from the screen's lists
+    // (kept within the 41-pixel band) and the fonts designed in pixels. The
+    // close button takes no focus, so the scanner's Enter never lands on it.
     btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
-    btnSair->setIconSize(TamanhoDaFigura); // picture and caption within the 41-pixel band
-    btnSair->setFocusPolicy(Qt::NoFocus);
-    auto *faixa = new QHBoxLayout(Panel1);
-    faixa->setContentsMargins(4, 1, 4, 1);
-    faixa->addStretch();
-    faixa->addWidget(btnSair);
-
-    Label7 = new QLabel(QStringLiteral("CÓD.BARRAS"), Panel2);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setFont(fonte(QStringLiteral("Lucida Console"), 27));
-    RzNumericEdit1 = new widgets::NumericEdit(Panel2);
-    RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
-    RzNumericEdit1->setFont(fonte(QStringLiteral("Tahoma"), 27));
-    RzNumericEdit1->setFixedSize(221, 41);
+    btnSair->setIconSize(TamanhoDaFigura);
+    for (QWidget *campo : {static_cast<QWidget *>(Label7), static_cast<QWidget *>(RzNumericEdit1),
+                           static_cast<QWidget *>(Label6), static_cast<QWidget *>(edtPeso)})
+        widgets::setFontPixelSize(campo, 27);
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        widgets::setFontPixelSize(linha, 20);
     // Every digit the scanner sends reaches the lookup, which refuses a code too long.
     RzNumericEdit1->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
-    Label6 = new QLabel(QStringLiteral("PESO"), Panel2);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setFont(fonte(QStringLiteral("Lucida Console"), 27));
-    edtPeso = new widgets::CalcEdit(Panel2);
-    edtPeso->setObjectName(QStringLiteral("edtPeso"));
-    edtPeso->setFont(fonte(QStringLiteral("Tahoma"), 27));
-    edtPeso->setFixedSize(221, 41);
-
-    // Support may select and copy the failed statement; Tab never stops there.
-    Memo1 = new QPlainTextEdit(Panel2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    Memo1->setFixedWidth(185);
-    RLBarcode1 = new widgets::Code39Barcode(Panel2);
-    RLBarcode1->setObjectName(QStringLiteral("RLBarcode1"));
-    RLBarcode1->setFixedSize(185, 70);
-
-    auto *campos = new QGridLayout;
-    campos->setContentsMargins(10, 14, 10, 4);
-    campos->setVerticalSpacing(14);
-    campos->addWidget(Label7, 0, 0);
-    campos->addWidget(RzNumericEdit1, 0, 1);
-    campos->addWidget(Label6, 1, 0);
-    campos->addWidget(edtPeso, 1, 1);
-    campos->setColumnStretch(2, 1);
-    campos->setRowStretch(2, 1);
-    auto *lado = new QVBoxLayout;
-    lado->setContentsMargins(0, 0, 0, 0);
-    lado->addWidget(RLBarcode1, 0, Qt::AlignTop);
-    lado->addWidget(Memo1, 1);
-    auto *topo = new QHBoxLayout;
-    topo->setContentsMargins(0, 0, 0, 0);
-    topo->addLayout(campos, 1);
-    topo->addLayout(lado);
-
-    Label1 = criaLinha(QStringLiteral("Label1"), Panel2);
-    Label2 = criaLinha(QStringLiteral("Label2"), Panel2);
-    Label3 = criaLinha(QStringLiteral("Label3"), Panel2);
-    Label4 = criaLinha(QStringLiteral("Label4"), Panel2, QColor(0x00, 0x00, 0x80)); // clNavy
-    Label5 = criaLinha(QStringLiteral("Label5"), Panel2, QColor(0x80, 0x00, 0x00)); // clMaroon
-    auto *area = new QVBoxLayout(Panel2);
-    area->setContentsMargins(2, 0, 2, 2);
-    area->setSpacing(0);
-    area->addLayout(topo, 1);
-    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
-        area->addWidget(linha);
-
-    setTabOrder(RzNumericEdit1, edtPeso);
+    // The form makes Memo1 read-only with click focus: support may select
+    // and copy a failed statement, and Tab never stops there.
 
     connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
     connect(RzNumericEdit1, &QLineEdit::textChanged, this,

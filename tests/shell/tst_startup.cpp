@@ -4,6 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/UOrdemProducao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
@@ -120,18 +121,68 @@ private Q_SLOTS:
         QCOMPARE(result.server, QStringLiteral("127.0.0.1 "));
     }
 
+    void withoutSysTxtNothingIsTried_data()
+    {
+        QTest::addColumn<bool>("linkBeside");
+        QTest::newRow("nothing beside the program") << false;
+        QTest::newRow("a link beside the program to a missing file") << true;
+    }
+
+    // The message says where the file was looked for, on a line of its own.
     void withoutSysTxtNothingIsTried()
     {
+        QFETCH(bool, linkBeside);
         TestWorkstation station;
         station.writeSettings();
         station.writeBesideProgram(QStringLiteral("banco.txt"), m_db->name().toUtf8());
+        const QString installed = station.rootDir() + QStringLiteral("/../etc/sys.txt");
+        if (linkBeside)
+            QVERIFY(QFile::link(installed, station.programDir() + QStringLiteral("/sys.txt")));
         const Start result = start();
         QVERIFY(!result.ok);
         QVERIFY(!result.open);
         QCOMPARE(result.shown.size(), 1);
-        QCOMPARE(result.shown[0].text, QStringLiteral("Não existe o arquivo de configuração do sistema"));
+        const QStringList lines = result.shown[0].text.split(QLatin1Char('\r'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Não existe o arquivo de configuração do sistema"));
+        QString places = QStringLiteral("Procurado em: ") + station.programDir() + QStringLiteral("/sys.txt");
+        if (linkBeside)
+            places += QStringLiteral(" (que aponta para ") + QDir::cleanPath(installed) + QLatin1Char(')');
+        QCOMPARE(lines[1], places + QStringLiteral(" e ") + station.bkpDir() + QStringLiteral("/sys.txt"));
         QCOMPARE(result.shown[0].caption, QStringLiteral("Atenção"));
         QCOMPARE(result.shown[0].icon, dialogs::Icon::Error);
+    }
+
+    // An installed program finds the files through links beside it into
+    // the settings folder; a link whose file is not there yet counts as no
+    // file, so the workstation root's bkp is looked in.
+    void linksBesideTheProgramLeadToTheSettingsFolder_data()
+    {
+        QTest::addColumn<bool>("fileBehindLink");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("the file is there") << true << "127.0.0.1";
+        QTest::newRow("the link leads nowhere") << false << "localhost";
+    }
+
+    void linksBesideTheProgramLeadToTheSettingsFolder()
+    {
+        QFETCH(bool, fileBehindLink);
+        QFETCH(QString, server);
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/socket"), QStringLiteral("/nonexistent/mysqld.sock")}});
+        const QString etc = station.rootDir() + QStringLiteral("/../etc");
+        QVERIFY(QDir().mkpath(etc));
+        for (const QString &name : {QStringLiteral("sys.txt"), QStringLiteral("banco.txt")})
+            QVERIFY(QFile::link(etc + QLatin1Char('/') + name, station.programDir() + QLatin1Char('/') + name));
+        if (fileBehindLink) {
+            QFile sys(etc + QStringLiteral("/sys.txt"));
+            QVERIFY(sys.open(QIODevice::WriteOnly));
+            sys.write("127.0.0.1\n");
+        }
+        station.writeInBkp(QStringLiteral("sys.txt"), "localhost\n");
+        const Start result = start();
+        QCOMPARE(result.server, server);
+        QCOMPARE(result.database, QStringLiteral("beleza"));
     }
 
     void connectionFailuresEndTheStart_data()

@@ -27,12 +27,9 @@ int StatusBar::addPanel(int width, const QString &text, PanelKind kind)
     label->setIndent(2);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(m_totalWidth, 0, width, Height);
-    if (kind == PanelKind::Image) {
-        label->setAutoFillBackground(true);
-        label->setBackgroundRole(QPalette::Dark);
-    }
     label->show();
-    m_panels.append(Panel {label, kind});
+    m_panels.append(Panel {label, PanelKind::Text});
+    setKind(static_cast<int>(m_panels.size()) - 1, kind);
     m_totalWidth += width;
     updateGeometry();
     return static_cast<int>(m_panels.size()) - 1;
@@ -55,6 +52,50 @@ void StatusBar::setPanelWidths(const QString &widths)
     for (const QString &width : widths.split(QLatin1Char(','), Qt::SkipEmptyParts))
         addPanel(width.trimmed().toInt());
     updateGeometry();
+}
+
+void StatusBar::setKind(int index, PanelKind kind)
+{
+    Panel &panel = m_panels[index];
+    panel.kind = kind;
+    if (kind == PanelKind::Image) {
+        panel.label->clear();
+        panel.label->setAutoFillBackground(true);
+        panel.label->setBackgroundRole(QPalette::Dark);
+    }
+}
+
+QString StatusBar::imagePanels() const
+{
+    QStringList numbers;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        if (m_panels.at(i).kind == PanelKind::Image)
+            numbers.append(QString::number(i + 1));
+    }
+    return numbers.join(QLatin1Char(','));
+}
+
+void StatusBar::setImagePanels(const QString &numbers)
+{
+    for (const QString &number : numbers.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int index = number.trimmed().toInt() - 1;
+        if (index >= 0 && index < m_panels.size())
+            setKind(index, PanelKind::Image);
+    }
+}
+
+QStringList StatusBar::panelTexts() const
+{
+    QStringList texts;
+    for (const Panel &panel : m_panels)
+        texts.append(panel.label->text());
+    return texts;
+}
+
+void StatusBar::setPanelTexts(const QStringList &texts)
+{
+    for (int i = 0; i < texts.size() && i < m_panels.size(); ++i)
+        setPanelText(i, texts.at(i));
 }
 
 QString StatusBar::panelText(int index) const

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 class QLabel;
 
@@ -16,6 +17,10 @@ class StatusBar : public QFrame
     // The text panels' widths, comma-separated ("80,150,250"), as a form
     // designer sets them; setting it replaces every panel.
     Q_PROPERTY(QString panelWidths READ panelWidths WRITE setPanelWidths)
+    // The panels that are image slots, by number from 1 ("2,5"), and the
+    // panels' texts in order: a form sets them after the widths.
+    Q_PROPERTY(QString imagePanels READ imagePanels WRITE setImagePanels)
+    Q_PROPERTY(QStringList panelTexts READ panelTexts WRITE setPanelTexts)
 
 public:
     // An image slot is a dark, empty panel (the bar has no pictures to show).
@@ -32,6 +37,10 @@ public:
 
     QString panelWidths() const;
     void setPanelWidths(const QString &widths);
+    QString imagePanels() const;
+    void setImagePanels(const QString &numbers);
+    QStringList panelTexts() const;
+    void setPanelTexts(const QStringList &texts);
 
     int panelCount() const { return static_cast<int>(m_panels.size()); }
     // Empty for an index that names no panel.
@@ -45,6 +54,8 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
+    void setKind(int index, PanelKind kind);
+
     struct Panel
     {
         QLabel *label;

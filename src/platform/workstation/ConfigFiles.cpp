@@ -2,17 +2,42 @@
 
 #include "platform/workstation/Workstation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace workstation {
 
+namespace {
+
+QString besideProgram(const QString &fileName)
+{
+    return programDir() + QLatin1Char('/') + fileName;
+}
+
+QString inBkp(const QString &fileName)
+{
+    return localPath(QStringLiteral("C:\\bkp\\") + fileName);
+}
+
+} // namespace
+
 QString configFilePath(const QString &fileName)
 {
-    const QString beside = programDir() + QLatin1Char('/') + fileName;
+    const QString beside = besideProgram(fileName);
     if (QFileInfo::exists(beside))
         return beside;
-    return localPath(QStringLiteral("C:\\bkp\\") + fileName);
+    return inBkp(fileName);
+}
+
+QStringList configFilePlaces(const QString &fileName)
+{
+    const QFileInfo beside(besideProgram(fileName));
+    QString first = QDir::toNativeSeparators(beside.filePath());
+    if (beside.isSymLink())
+        first += QStringLiteral(" (que aponta para ") + QDir::toNativeSeparators(beside.symLinkTarget())
+            + QLatin1Char(')');
+    return {first, QDir::toNativeSeparators(inBkp(fileName))};
 }
 
 QString firstLine(const QString &path)

@@ -3,6 +3,7 @@
 #include "platform/workstation/ProgramFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -12,12 +13,15 @@
 
 namespace workstation {
 
-MissingSetting::MissingSetting(const QString &key, const QString &file)
+MissingSetting::MissingSetting(const QString &key, const QString &file, const QString &unreadable)
     : std::runtime_error(key.toStdString())
     , m_message(QStringLiteral("A configuração \"%1\" não foi encontrada no arquivo de configurações %2.\n"
                                "Informe-a nesse arquivo e abra o programa novamente.")
                     .arg(key, file))
 {
+    if (!unreadable.isEmpty())
+        m_message += QStringLiteral("\nO arquivo %1 existe, mas este usuário não tem permissão para lê-lo.")
+                         .arg(unreadable);
 }
 
 namespace {
@@ -36,6 +40,16 @@ QString defaultRoot()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/ordem-producao/C");
 #endif
+}
+
+// Whether a "section/key" holds a password or a key.
+bool holdsSecret(const QString &key)
+{
+    static const QStringList secretWords{QStringLiteral("password"), QStringLiteral("senha"), QStringLiteral("key"),
+                                         QStringLiteral("secret")};
+    const QString name = key.section(QLatin1Char('/'), -1).toLower();
+    return std::any_of(secretWords.cbegin(), secretWords.cend(),
+                       [&name](const QString &word) { return name.contains(word); });
 }
 
 QString invalidSettingMessage(const QString &key, const QString &file, const QString &expected)
@@ -77,6 +91,9 @@ Settings::Settings(const QString &filePath)
 {
     if (filePath.isEmpty() || !QFileInfo::exists(filePath))
         return;
+    // An installed settings file is readable by a group only (it holds the
+    // database password): a user outside it must be told, not shown defaults.
+    m_unreadable = !QFile(filePath).open(QIODevice::ReadOnly);
     QSettings file(filePath, QSettings::IniFormat);
     const QStringList keys = file.allKeys();
     for (const QString &key : keys) {
@@ -93,17 +110,45 @@ Settings Settings::besideProgram()
     return Settings(programDir() + QLatin1Char('/') + QLatin1String(FileName));
 }
 
+QString Settings::userFilePath()
+{
+    return QDir::cleanPath(rootPath() + QStringLiteral("/bkp/") + QLatin1String(FileName));
+}
+
 Settings Settings::current()
 {
     const QString beside = programDir() + QLatin1Char('/') + QLatin1String(FileName);
-    if (QFileInfo::exists(beside))
-        return Settings(beside);
-    // C:\bkp\ of the workstation root.
-    const QString inRoot = QDir::cleanPath(rootPath() + QStringLiteral("/bkp/") + QLatin1String(FileName));
-    if (QFileInfo::exists(inRoot))
-        return Settings(inRoot);
-    // Neither exists: name the file beside the program in any message.
-    return Settings(beside);
+    const QString user = userFilePath();
+    const bool hasUser = QFileInfo::exists(user) && QFileInfo(user) != QFileInfo(beside);
+    if (!QFileInfo::exists(beside)) {
+        // The user's file alone, or neither: then the file beside the
+        // program is the one any message names.
+        return Settings(hasUser ? user : beside);
+    }
+    Settings settings(beside);
+    if (hasUser)
+        settings.overrideWith(Settings(user));
+    return settings;
+}
+
+void Settings::overrideWith(const Settings &user)
+{
+    static const QString root = QStringLiteral("workstation/root");
+    m_userFilePath = user.m_filePath;
+    m_userUnreadable = user.m_unreadable;
+    for (auto it = user.m_values.cbegin(); it != user.m_values.cend(); ++it) {
+        if (it.key() == root)
+            continue;
+        if (holdsSecret(it.key()) && !m_values.value(it.key()).isEmpty())
+            m_replacedSecrets.append(m_values.value(it.key()));
+        m_values.insert(it.key(), it.value());
+        m_userKeys.insert(it.key(), it.value());
+    }
+}
+
+QString Settings::fileOf(const QString &key) const
+{
+    return m_userKeys.contains(key.toLower()) ? m_userFilePath : m_filePath;
 }
 
 QString Settings::value(const QString &key, const QString &fallback) const
@@ -114,9 +159,13 @@ QString Settings::value(const QString &key, const QString &fallback) const
 QString Settings::required(const QString &key) const
 {
     const QString text = value(key);
-    if (text.isEmpty())
-        throw MissingSetting(key, m_filePath);
-    return text;
+    if (!text.isEmpty())
+        return text;
+    if (!m_userKeys.contains(key.toLower()) && !m_userFilePath.isEmpty()) {
+        throw MissingSetting(key, m_filePath + QStringLiteral(" nem no arquivo do usuário ") + m_userFilePath,
+                             m_unreadable ? m_filePath : (m_userUnreadable ? m_userFilePath : QString()));
+    }
+    throw MissingSetting(key, fileOf(key), m_unreadable && fileOf(key) == m_filePath ? m_filePath : QString());
 }
 
 unsigned Settings::number(const QString &key, unsigned fallback) const
@@ -180,7 +229,7 @@ QString Settings::loginCharset() const
     // It is written into the statement as a name, so it must be one.
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
     if (!name.match(configured).hasMatch())
-        throw InvalidSetting(key, m_filePath, QStringLiteral("o nome de um conjunto de caracteres do servidor, como latin1"));
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("o nome de um conjunto de caracteres do servidor, como latin1"));
     return configured.toLower();
 }
 
@@ -243,14 +292,9 @@ int Settings::supportLogFiles() const
 
 QStringList Settings::secretValues() const
 {
-    static const QStringList secretWords{QStringLiteral("password"), QStringLiteral("senha"), QStringLiteral("key"),
-                                         QStringLiteral("secret")};
-    QStringList secrets;
+    QStringList secrets = m_replacedSecrets; // the system's stay masked when the user's replace them
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-        const QString name = it.key().section(QLatin1Char('/'), -1);
-        const bool secret = std::any_of(secretWords.cbegin(), secretWords.cend(),
-                                        [&name](const QString &word) { return name.contains(word); });
-        if (secret && !it.value().isEmpty())
+        if (holdsSecret(it.key()) && !it.value().isEmpty())
             secrets.append(it.value());
     }
     return secrets;

@@ -18,7 +18,9 @@ void overrideRootPath(const QString &path);
 class MissingSetting : public std::runtime_error
 {
 public:
-    MissingSetting(const QString &key, const QString &file);
+    // `file` names where the key was looked for; `unreadable`, a file found
+    // there that this user may not read.
+    MissingSetting(const QString &key, const QString &file, const QString &unreadable = {});
     QString message() const { return m_message; }
 
 private:
@@ -36,11 +38,14 @@ private:
     QString m_message;
 };
 
-// The workstation's settings file, "ordem-producao.ini": beside the program,
-// otherwise in the "bkp" folder of the workstation root. It holds the values
-// that belong to an installation rather than to the code: the suite's
-// database account and passwords, the login's cipher key, the maker's
-// contacts, the remote-assistance download and its checksum.
+// The workstation's settings, "ordem-producao.ini". It holds the values that
+// belong to an installation rather than to the code: the suite's database
+// account and passwords, the login's cipher key, the maker's contacts, the
+// remote-assistance download and its checksum. Two files may hold them: the
+// system's, beside the program (an installed program links it to the
+// administrator's file), and the user's, in the "bkp" folder of the
+// workstation root, whose keys override the same keys of the system's one by
+// one; either alone is the whole of the settings.
 class Settings
 {
 public:
@@ -49,12 +54,17 @@ public:
     // Reads the file; a path that does not exist gives the defaults only.
     explicit Settings(const QString &filePath = {});
 
-    // The settings in force (beside the program, then under the root's bkp).
+    // The settings in force: the system file with the user's keys over it.
     static Settings current();
     // Only the file beside the program (used to find the workstation root).
     static Settings besideProgram();
+    // The user's file: C:\bkp\ordem-producao.ini of the workstation root.
+    static QString userFilePath();
 
+    // The system file, or the user's when it stands alone.
     const QString &filePath() const { return m_filePath; }
+    // The file the value of a "section/key" comes from.
+    QString fileOf(const QString &key) const;
 
     QString databaseUser() const;
     QString databasePassword1() const; // required
@@ -93,11 +103,20 @@ public:
     QString value(const QString &key, const QString &fallback = {}) const;
 
 private:
+    // The keys of the user's file replace the same keys of these settings
+    // (but the workstation root, which is chosen before that file is found).
+    void overrideWith(const Settings &user);
     QString required(const QString &key) const;
     unsigned number(const QString &key, unsigned fallback) const;
 
     QString m_filePath;
+    bool m_unreadable = false;
     QHash<QString, QString> m_values;
+    // The user's file, when its keys were laid over the system's.
+    QString m_userFilePath;
+    bool m_userUnreadable = false;
+    QHash<QString, QString> m_userKeys;      // the keys taken from it
+    QStringList m_replacedSecrets;           // the system's passwords and keys they replaced
 };
 
 } // namespace workstation

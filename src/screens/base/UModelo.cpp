@@ -313,7 +313,7 @@ void TfrmModelo::abreAssistenciaRemota()
     const workstation::Settings configuracao = workstation::Settings::current();
     const QString esperada = configuracao.assistanceSha256();
     const QString ondeConfigura = QStringLiteral("\"assistance/sha256\" no arquivo ")
-        + QDir::toNativeSeparators(configuracao.filePath());
+        + QDir::toNativeSeparators(configuracao.fileOf(QStringLiteral("assistance/sha256")));
 
     if (QFileInfo::exists(programa)) {
         // A copy found here may have been put by the workstation's
