@@ -30,6 +30,8 @@ load() {
     # can fill them.
     sql --force "$database" <"$repo_root/scripts/schema-additions.sql" >/dev/null 2>&1 || true
     sql "$database" <"$repo_root/demo/demo-extras.sql"
+    # Five weeks of finished visits for the reports.
+    sql "$database" <"$repo_root/demo/demo-historico.sql"
     sql "$database" -e "UPDATE cadparametos SET fotos = $(sql_literal "$repo_root/demo/fotos/")"
 }
 

@@ -13,6 +13,8 @@
 #include "platform/workstation/Workstation.h"
 #include "registers/products/UCadProd.h"
 #include "registers/workshops/UCadOficina.h"
+#include "reports/UHistoricoItem.h"
+#include "reports/UPerdasTempos.h"
 #include "session/Sessao.h"
 #include "shell/frmLogin.h"
 #include "stations/UPontoPartida.h"
@@ -240,6 +242,9 @@ void TfrmOrdemProducao::montaTela()
     formulario.setupUi(this);
     OPERAES1 = formulario.OPERAES1;
     Logoff1 = formulario.Logoff1;
+    RELATORIOS1 = formulario.RELATORIOS1;
+    HistoricoDoItem1 = formulario.HistoricoDoItem1;
+    PerdasETempos1 = formulario.PerdasETempos1;
     Panel6 = formulario.Panel6;
     pstatus = formulario.pstatus;
     btnLogoff = formulario.btnLogoff;
@@ -268,6 +273,9 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(HistoricoDoItem1, &QAction::triggered, this,
+            [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
+    connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,

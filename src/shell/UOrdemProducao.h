@@ -69,6 +69,10 @@ public:
     QToolButton *AdvGlowButton4; // PRODUTOS: the product register, never shown
     QMenu *OPERAES1;
     QAction *Logoff1;
+    // The reports: an item's history; weight change and time per department.
+    QMenu *RELATORIOS1;
+    QAction *HistoricoDoItem1;
+    QAction *PerdasETempos1;
     widgets::StatusBar *pstatus;
 
     void btnLogoffClick();
