@@ -8,6 +8,7 @@
 #   bench/run.sh statusgeral           the status board only
 #   bench/run.sh estacoes [SECONDS]    the stations only (30 s per round by default;
 #                                      fewer for a quick look)
+#   bench/run.sh relatorios            the loss and time report on a million visits
 #   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled databases afterwards
 #                                      (scripts/mariadb.sh sql build-bench/bench-db)
 set -euo pipefail
@@ -18,10 +19,11 @@ cd "$repo"
 which="${1:-all}"
 seconds="${2:-30}"
 case "$which" in
-all) targets=(bench_statusgeral bench_estacoes) ;;
+all) targets=(bench_statusgeral bench_estacoes bench_relatorios) ;;
 statusgeral) targets=(bench_statusgeral) ;;
 estacoes) targets=(bench_estacoes) ;;
-*) echo "usage: bench/run.sh [all|statusgeral|estacoes [SECONDS]]" >&2; exit 2 ;;
+relatorios) targets=(bench_relatorios) ;;
+*) echo "usage: bench/run.sh [all|statusgeral|estacoes [SECONDS]|relatorios]" >&2; exit 2 ;;
 esac
 
 mkdir -p build-bench
@@ -41,6 +43,9 @@ for target in "${targets[@]}"; do
     bench_statusgeral)
         ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
             ./build-bench/bench/bench_statusgeral
+        ;;
+    bench_relatorios)
+        ORDEM_BENCH_DB_PORT="$port" ./build-bench/bench/bench_relatorios
         ;;
     bench_estacoes)
         # The server directory lets the benchmark restart the server mid-round.

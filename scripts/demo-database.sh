@@ -25,15 +25,13 @@ load() {
     sql -e "CREATE DATABASE $database CHARACTER SET latin1 COLLATE latin1_swedish_ci"
     sql "$database" <"$repo_root/tests/fixtures/schema.sql"
     sql "$database" <"$repo_root/demo/demo-data.sql"
-    # The columns the program adds when it connects, added here the same way
-    # (errors ignored) so that the rest of the demo data can fill them.
-    sql --force "$database" >/dev/null 2>&1 <<'SQL' || true
-alter table cadparametos add versaoExterna char(1) default 'N';
-alter table cadfornec add TipoFornec char(1) DEFAULT 'M';
-alter table situacao add codfornec int default 0;
-alter TABLE cadreparticao add Externo char(1) DEFAULT 'N';
-SQL
+    # The columns and the table the program adds, added here as an
+    # administrator does (errors ignored) so that the rest of the demo data
+    # can fill them.
+    sql --force "$database" <"$repo_root/scripts/schema-additions.sql" >/dev/null 2>&1 || true
     sql "$database" <"$repo_root/demo/demo-extras.sql"
+    # Five weeks of finished visits for the reports.
+    sql "$database" <"$repo_root/demo/demo-historico.sql"
     sql "$database" -e "UPDATE cadparametos SET fotos = $(sql_literal "$repo_root/demo/fotos/")"
 }
 

@@ -14,6 +14,7 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-serialport-dev
+    qt6-charts-dev
     libmariadb-dev
     mariadb-server
     mariadb-client
@@ -26,6 +27,7 @@ packages=(
     python3
     dpkg-dev
     lintian
+    openssl
 )
 
 is_installed() {

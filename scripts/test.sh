@@ -40,7 +40,9 @@ stop_server() { bash scripts/mariadb.sh stop "$server_dir" || true; }
 trap stop_server EXIT
 
 configure_and_build build-test
-port="$(bash scripts/mariadb.sh start "$server_dir" | sed -n 's/^port=//p')"
+# With TLS offered (test certificates in $server_dir/tls): the program's
+# default, a link in clear text, is tested on it as well as every encrypted mode.
+port="$(bash scripts/mariadb.sh start "$server_dir" --tls | sed -n 's/^port=//p')"
 [[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
 
 export ORDEM_TEST_DB_PORT="$port" ORDEM_TEST_DB_DIR="$server_dir" QT_QPA_PLATFORM=offscreen

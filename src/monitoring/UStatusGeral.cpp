@@ -1,4 +1,5 @@
 #include "monitoring/UStatusGeral.h"
+#include "ui_UStatusGeral.h"
 
 #include "monitoring/CartaoDelegate.h"
 #include "monitoring/CartaoStatus.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,16 +18,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QVBoxLayout>
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
-    , btnAtualizar(new QPushButton(QStringLiteral("Atualizar [F5]"), Panel1))
-    , Label1(new QLabel(Panel1))
-    , Label2(new QLabel(QStringLiteral("Filtre pelo PEDIDO,CÓD.BARRAS OU CÓD.CLIENTE:"), Panel1))
-    , edtCodigo(new widgets::NumericEdit(Panel1))
-    , btnSair(new QPushButton(QStringLiteral("ESC - Fechar"), Panel1))
-    , Planilha(new widgets::StringGrid(Panel2))
+    , btnAtualizar(nullptr)
+    , Label1(nullptr)
+    , Label2(nullptr)
+    , edtCodigo(nullptr)
+    , btnSair(nullptr)
+    , Planilha(nullptr)
     , PlanilhaDesenho(new CartaoDelegate(this))
     , qryLista(new db::Query(conexao(), this, QStringLiteral("qryLista")))
     , qryTeste(new db::Query(conexao(), this, QStringLiteral("qryTeste")))
@@ -43,37 +42,20 @@ TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
 
 void TfrmStatusGeral::montaTela()
 {
-    setWindowTitle(QStringLiteral("STATUS GERAL"));
+    Ui::TfrmStatusGeral formulario;
+    desenha(formulario);
+    btnAtualizar = formulario.btnAtualizar;
+    Label1 = formulario.Label1;
+    Label2 = formulario.Label2;
+    edtCodigo = formulario.edtCodigo;
+    btnSair = formulario.btnSair;
+    Planilha = formulario.Planilha;
+
+    // What a form cannot hold: the window's buttons, the board's button band
+    // one pixel taller than the base screen's, a font given in pixels (with
+    // a monospaced stand-in) also for the header row, and the card painter.
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-
-    btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QPalette azul = Label1->palette();
-    azul.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label1->setPalette(azul);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    QFont negrito = edtCodigo->font();
-    negrito.setBold(true);
-    edtCodigo->setFont(negrito);
-    edtCodigo->setFixedWidth(120);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (QPushButton *botao : {btnAtualizar, btnSair})
-        botao->setAutoDefault(false);
-
     Panel1->setFixedHeight(42);
-    auto *topo = new QHBoxLayout(Panel1);
-    topo->setContentsMargins(4, 2, 4, 2);
-    topo->addWidget(btnAtualizar);
-    topo->addSpacing(12);
-    topo->addWidget(Label1);
-    topo->addSpacing(24);
-    topo->addWidget(Label2);
-    topo->addWidget(edtCodigo);
-    topo->addStretch();
-    topo->addWidget(btnSair);
-
-    Planilha->setObjectName(QStringLiteral("Planilha"));
     QFont lucida(QStringLiteral("Lucida Console"));
     lucida.setStyleHint(QFont::Monospace);
     lucida.setPixelSize(11);
@@ -82,17 +64,9 @@ void TfrmStatusGeral::montaTela()
     // leading blanks centre the department names.
     Planilha->horizontalHeader()->setFont(lucida);
     Planilha->setItemDelegate(PlanilhaDesenho);
-    Planilha->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Planilha->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Planilha->setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"));
     Planilha->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The card text is what the delegate paints; no tooltip or editor repeats it.
     Planilha->setColWidth(0, 0);
-    auto *area = new QVBoxLayout(Panel2);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->addWidget(Planilha);
-
-    setTabOrder(edtCodigo, Planilha);
 }
 
 void TfrmStatusGeral::FormCreate()

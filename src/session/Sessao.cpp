@@ -22,6 +22,8 @@ QPointer<TfrmStatusGeral> frmStatusGeral;
 QPointer<TfrmCadOficina> frmCadOficina;
 QPointer<TfrmCadProd> frmCadProd;
 QPointer<TfrmComposicao> frmComposicao;
+QPointer<TfrmHistoricoItem> frmHistoricoItem;
+QPointer<TfrmPerdasTempos> frmPerdasTempos;
 
 namespace sessao {
 

@@ -48,6 +48,8 @@ class TfrmStatusGeral;
 class TfrmCadOficina;
 class TfrmCadProd;
 class TfrmComposicao;
+class TfrmHistoricoItem;
+class TfrmPerdasTempos;
 extern QPointer<TfrmOrdemProducao> frmOrdemProducao;
 extern QPointer<TLogin> Login;
 extern QPointer<TfrmPontoPartida> frmPontoPartida;
@@ -57,6 +59,10 @@ extern QPointer<TfrmStatusGeral> frmStatusGeral;
 extern QPointer<TfrmCadOficina> frmCadOficina;
 extern QPointer<TfrmCadProd> frmCadProd;
 extern QPointer<TfrmComposicao> frmComposicao;
+// The reports: the item's history (also from the station, F6) and the
+// weight change and time per department.
+extern QPointer<TfrmHistoricoItem> frmHistoricoItem;
+extern QPointer<TfrmPerdasTempos> frmPerdasTempos;
 
 namespace sessao {
 

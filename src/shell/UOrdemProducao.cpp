@@ -13,6 +13,8 @@
 #include "platform/workstation/Workstation.h"
 #include "registers/products/UCadProd.h"
 #include "registers/workshops/UCadOficina.h"
+#include "reports/UHistoricoItem.h"
+#include "reports/UPerdasTempos.h"
 #include "session/Sessao.h"
 #include "shell/frmLogin.h"
 #include "stations/UPontoPartida.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
@@ -33,6 +36,7 @@
 namespace {
 
 const QString BancoPadrao = QStringLiteral("beleza");
+const QString NaoConectou = QStringLiteral("Não foi possível conectar ao banco de dados.");
 
 // The system's long time format without the time zone Qt adds to it.
 QString longTimeFormat()
@@ -145,6 +149,9 @@ bool TfrmOrdemProducao::FormCreate()
     } catch (const workstation::MissingSetting &missing) {
         dialogs::message(this, missing.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
         return false;
+    } catch (const workstation::InvalidSetting &invalid) {
+        dialogs::message(this, invalid.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        return false;
     }
 }
 
@@ -156,23 +163,50 @@ bool TfrmOrdemProducao::conecta()
     UniConnection1.setSocket(settings.databaseSocket());
     UniConnection1.setTimeouts(
         settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
+    UniConnection1.setTls(settings.databaseTls());
 
     // The suite's servers use one of two passwords; the reason a try
     // failed is never shown, so that no detail of the account leaks. The
     // second is read only when the first is refused: an installation whose
-    // server takes the first needs no second.
+    // server takes the first needs no second. An encrypted link that could
+    // not be opened is no refused password: its reason is shown instead.
     UniConnection1.setPassword(settings.databasePassword1());
     try {
         UniConnection1.open();
         return true;
-    } catch (const db::Error &) { }
+    } catch (const db::Error &erro) {
+        if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
+            return falhaDoTls(erro, settings);
+    }
     UniConnection1.setPassword(settings.databasePassword2());
     try {
         UniConnection1.open();
         return true;
-    } catch (const db::Error &) { }
-    dialogs::message(this, QStringLiteral("Não foi possível conectar ao banco de dados."), QStringLiteral("Atenção"),
-        dialogs::Icon::Warning);
+    } catch (const db::Error &erro) {
+        if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
+            return falhaDoTls(erro, settings);
+    }
+    dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    return false;
+}
+
+bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Settings &settings)
+{
+    QString texto = NaoConectou + QStringLiteral("\r\rA configuração \"database/ssl\" (")
+        + settings.value(QStringLiteral("database/ssl")).trimmed() + QStringLiteral(") do arquivo de configurações ")
+        + QDir::toNativeSeparators(settings.filePath()) + QStringLiteral(" pede uma conexão criptografada, e ")
+        + erro.tlsFailureReason() + QLatin1Char('.');
+    switch (erro.tlsFailure()) {
+    case db::TlsFailure::Untrusted:
+        texto += QStringLiteral(" Confira a autoridade indicada em \"database/sslCa\".");
+        break;
+    case db::TlsFailure::NameMismatch:
+        texto += QStringLiteral(" Confira o nome do servidor em sys.txt: ele deve ser um dos nomes do certificado.");
+        break;
+    default:
+        break;
+    }
+    dialogs::message(this, texto, QStringLiteral("Atenção"), dialogs::Icon::Warning);
     return false;
 }
 
@@ -208,6 +242,9 @@ void TfrmOrdemProducao::montaTela()
     formulario.setupUi(this);
     OPERAES1 = formulario.OPERAES1;
     Logoff1 = formulario.Logoff1;
+    RELATORIOS1 = formulario.RELATORIOS1;
+    HistoricoDoItem1 = formulario.HistoricoDoItem1;
+    PerdasETempos1 = formulario.PerdasETempos1;
     Panel6 = formulario.Panel6;
     pstatus = formulario.pstatus;
     btnLogoff = formulario.btnLogoff;
@@ -236,6 +273,9 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    connect(HistoricoDoItem1, &QAction::triggered, this,
+            [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
+    connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,

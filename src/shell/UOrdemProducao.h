@@ -15,8 +15,14 @@ class QKeyEvent;
 class QMenu;
 class QToolButton;
 
+namespace db {
+class Error;
+}
 namespace widgets {
 class StatusBar;
+}
+namespace workstation {
+class Settings;
 }
 
 // The program's home window: a row of picture buttons that open the working
@@ -63,6 +69,10 @@ public:
     QToolButton *AdvGlowButton4; // PRODUTOS: the product register, never shown
     QMenu *OPERAES1;
     QAction *Logoff1;
+    // The reports: an item's history; weight change and time per department.
+    QMenu *RELATORIOS1;
+    QAction *HistoricoDoItem1;
+    QAction *PerdasETempos1;
     widgets::StatusBar *pstatus;
 
     void btnLogoffClick();
@@ -91,6 +101,8 @@ private:
     void FormClose();
     void UniConnection1AfterConnect();
     bool conecta();
+    // The start ends: the encrypted link the settings ask for could not be opened.
+    bool falhaDoTls(const db::Error &erro, const workstation::Settings &settings);
 
     bool m_encerrado = false;
     bool m_centralizada = false;

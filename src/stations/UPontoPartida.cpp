@@ -12,6 +12,7 @@
 #include "platform/widgets/PixelFont.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
+#include "reports/UHistoricoItem.h"
 #include "session/Sessao.h"
 #include "stations/TableEngine.h"
 #include "stations/UEncaminhamento.h"
@@ -205,6 +206,8 @@ void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
     TfrmModelo::FormKeyDown(Key);
     if (Key->key() == Qt::Key_Escape)
         btnSair->click();
+    else if (Key->key() == Qt::Key_F6) // the history of the item on screen
+        mostraHistoricoItem(this, temItemConsultado() ? itemConsultado().codItem : RzNumericEdit1->text());
 }
 
 void TfrmPontoPartida::btnSairClick()

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <QByteArray>
+#include <QFile>
 
 #include <utility>
 
@@ -107,6 +108,34 @@ void Connection::setTimeouts(unsigned connectSeconds, unsigned readSeconds, unsi
     m_writeTimeout = writeSeconds;
 }
 
+QString Connection::tlsCipher() const
+{
+    const char *cipher = m_mysql ? mysql_get_ssl_cipher(m_mysql) : nullptr;
+    return cipher ? QString::fromLatin1(cipher) : QString();
+}
+
+// Connector/C 3.3: a trusted authority given makes it check the server's
+// certificate against it; MYSQL_OPT_SSL_VERIFY_SERVER_CERT also checks the
+// host name (and, without an authority, uses the system's). Encryption
+// asked for but not offered by the server is refused by the library only
+// when it checks the host name: connectHandle() refuses it in every mode.
+void Connection::applyTlsOptions(st_mysql *handle) const
+{
+    if (!m_tls.encrypted())
+        return;
+    my_bool on = 1;
+    my_bool verifyName = m_tls.mode == TlsOptions::Mode::VerifyIdentity ? 1 : 0;
+    mysql_optionsv(handle, MYSQL_OPT_SSL_ENFORCE, &on);
+    mysql_optionsv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verifyName);
+    // Required checks nothing: an authority given would make the library check it.
+    if (m_tls.mode != TlsOptions::Mode::Required && !m_tls.caFile.isEmpty())
+        mysql_optionsv(handle, MYSQL_OPT_SSL_CA, QFile::encodeName(m_tls.caFile).constData());
+    if (!m_tls.certFile.isEmpty())
+        mysql_optionsv(handle, MYSQL_OPT_SSL_CERT, QFile::encodeName(m_tls.certFile).constData());
+    if (!m_tls.keyFile.isEmpty())
+        mysql_optionsv(handle, MYSQL_OPT_SSL_KEY, QFile::encodeName(m_tls.keyFile).constData());
+}
+
 void Connection::connectHandle()
 {
     dropHandle();
@@ -123,6 +152,7 @@ void Connection::connectHandle()
     mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &m_readTimeout);
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &m_writeTimeout);
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    applyTlsOptions(handle);
 
     const QByteArray host = m_server.toUtf8();
     const QByteArray user = m_user.toUtf8();
@@ -136,6 +166,12 @@ void Connection::connectHandle()
         const QString text = QString::fromUtf8(mysql_error(handle));
         mysql_close(handle);
         throw Error(number, text, Error::Outcome::NotSent);
+    }
+    if (m_tls.encrypted() && !mysql_get_ssl_cipher(handle)) {
+        // The library went on without encryption: no statement goes over this link.
+        mysql_close(handle);
+        throw Error(ErrorCode::TlsNotOffered, QStringLiteral("O servidor não ofereceu conexão criptografada (TLS)"),
+                    Error::Outcome::NotSent);
     }
     m_mysql = handle;
     m_inTransaction = false;

@@ -2,6 +2,7 @@
 
 #include "platform/db/RawRows.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/Tls.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -46,6 +47,12 @@ public:
     // Unix socket used when the server is "localhost"; empty = the client's default.
     void setSocket(const QString &socket);
     void setTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds);
+    // The protection of the link, applied at every opening (reconnects
+    // included). Above Off an opening without encryption fails.
+    void setTls(const TlsOptions &options) { m_tls = options; }
+    const TlsOptions &tls() const { return m_tls; }
+    // The cipher of the encrypted link; empty when the link is not encrypted.
+    QString tlsCipher() const;
     // A statement after this much idle time is preceded by a ping.
     void setPingAfterIdleMs(int milliseconds) { m_pingAfterIdleMs = milliseconds; }
 
@@ -95,6 +102,7 @@ public:
 private:
     // Logs in on a new handle (no after-connect hook).
     void connectHandle();
+    void applyTlsOptions(st_mysql *handle) const;
     // connectHandle, then the after-connect hook.
     void openWithAfterConnect();
     void dropHandle();
@@ -121,6 +129,7 @@ private:
     unsigned m_connectTimeout = 10;
     unsigned m_readTimeout = 60;
     unsigned m_writeTimeout = 60;
+    TlsOptions m_tls;
     int m_pingAfterIdleMs = 1000;
     std::function<void()> m_afterConnect;
     std::function<void(int)> m_onReconnect;

@@ -36,6 +36,48 @@ bool Error::connectionLost() const
     return isConnectionLost(m_number) || m_number == ErrorCode::CommitUnknown;
 }
 
+TlsFailure Error::tlsFailure() const
+{
+    if (m_number == ErrorCode::TlsNotOffered)
+        return TlsFailure::NotOffered;
+    if (m_number != ErrorCode::TlsError)
+        return TlsFailure::None;
+    // Connector/C gives one number for every failure of the link and tells
+    // them apart by text only (its own, and OpenSSL's verification results).
+    const QString &text = m_text;
+    const auto says = [&text](const char *words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (says("server does not support"))
+        return TlsFailure::NotOffered;
+    if (says("Validation of SSL server certificate failed") || says("hostname mismatch")
+        || says("IP address mismatch"))
+        return TlsFailure::NameMismatch;
+    if (says("self-signed certificate") || says("self signed certificate") || says("unable to get local issuer")
+        || says("unable to get issuer") || says("unable to verify") || says("certificate verify failed")
+        || says("certificate has expired") || says("certificate is not yet valid") || says("certificate revoked"))
+        return TlsFailure::Untrusted;
+    return TlsFailure::Other;
+}
+
+QString Error::tlsFailureReason() const
+{
+    switch (tlsFailure()) {
+    case TlsFailure::NotOffered:
+        return QStringLiteral("o servidor não oferece conexão criptografada (TLS)");
+    case TlsFailure::Untrusted:
+        return QStringLiteral("o certificado do servidor não é confiável (não vem da autoridade indicada, "
+                              "ou está vencido) (%1)")
+            .arg(m_text);
+    case TlsFailure::NameMismatch:
+        return QStringLiteral("o certificado do servidor não é do nome do servidor indicado em sys.txt (%1)")
+            .arg(m_text);
+    case TlsFailure::Other:
+        return QStringLiteral("a conexão criptografada falhou (%1)").arg(m_text);
+    case TlsFailure::None:
+        break;
+    }
+    return {};
+}
+
 QString Error::userMessage() const
 {
     QString sentence;
@@ -49,6 +91,10 @@ QString Error::userMessage() const
     } else if (connectionLost() && m_outcome == Outcome::NoAnswer) {
         sentence = QStringLiteral(
             "A conexão com o banco de dados caiu antes da resposta. Nada foi gravado: tente novamente.");
+    } else if (tlsFailure() != TlsFailure::None) {
+        // Reopening a connection lost earlier met the encrypted link's check.
+        return QStringLiteral("Não foi possível abrir a conexão criptografada com o banco de dados: ")
+            + tlsFailureReason() + QStringLiteral(". Nada foi gravado.");
     } else if (connectionLost()) {
         sentence = QStringLiteral(
             "Não foi possível falar com o banco de dados. Nada foi gravado; a conexão será refeita: "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Tls.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -40,6 +42,11 @@ public:
 
     static bool isConnectionLost(unsigned number);
 
+    // Whether, and why, this is the failure of an encrypted link.
+    TlsFailure tlsFailure() const;
+    // That reason as a short phrase for the user (empty when it is none).
+    QString tlsFailureReason() const;
+
 private:
     unsigned m_number;
     QString m_text;
@@ -58,6 +65,7 @@ inline constexpr unsigned ServerGone = 2006;         // server has gone away
 inline constexpr unsigned ServerLost = 2013;         // lost connection during query
 inline constexpr unsigned ServerLostExtended = 2055; // lost connection at a later stage
 inline constexpr unsigned CommandsOutOfSync = 2014;
+inline constexpr unsigned TlsError = 2026;           // the encrypted link could not be opened
 inline constexpr unsigned NoSuchField = 50001;       // our own: a column read by a name the row lacks
 inline constexpr unsigned NoCurrentRow = 50002;      // our own: a value read with no current row
 inline constexpr unsigned CommitUnknown = 50003;     // our own: connection lost during COMMIT
@@ -75,6 +83,9 @@ inline constexpr unsigned LostEarlier = 50009;
 // Our own, a lost connection: the server did not answer within the read
 // timeout; the statement is not sent again.
 inline constexpr unsigned ReadTimeout = 50010;
+// Our own, not a lost connection: an encrypted link was asked for and the
+// server answered without one; the connection is closed before any statement.
+inline constexpr unsigned TlsNotOffered = 50011;
 } // namespace ErrorCode
 
 } // namespace db

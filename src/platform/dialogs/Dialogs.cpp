@@ -5,6 +5,7 @@
 #include "platform/workstation/SupportLog.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,6 +134,15 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
         return false;
     value = dialog.textValue();
     return true;
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter)
+{
+    if (g_seam) {
+        g_seam->saveCaptions.append(caption);
+        return g_seam->savePaths.isEmpty() ? QString() : g_seam->savePaths.takeFirst();
+    }
+    return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
 }
 
 int showModal(QDialog *dialog)

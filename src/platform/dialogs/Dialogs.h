@@ -36,6 +36,9 @@ Answer message(QWidget *parent, const QString &text, const QString &caption, Ico
 // A one-line input dialog; false when cancelled, value keeps what was typed.
 bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value);
 
+// Asks where to save a file (the system's save dialog); empty when cancelled.
+QString saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter);
+
 // Shows a dialog modally and returns its result.
 int showModal(QDialog *dialog);
 
@@ -79,6 +82,10 @@ public:
     // When empty the query is cancelled.
     QList<std::optional<QString>> inputs;
     QList<QString> prompts;
+    // Paths chosen in save dialogs in order; when empty the dialog is cancelled.
+    QList<QString> savePaths;
+    // The captions of the save dialogs asked.
+    QList<QString> saveCaptions;
     // Runs instead of a modal loop when set; its result is the dialog's.
     std::function<int(QDialog *)> onModal;
 

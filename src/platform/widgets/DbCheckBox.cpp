@@ -11,6 +11,11 @@ DbCheckBox::DbCheckBox(const QString &text, QWidget *parent)
     connect(m_link, &DbFieldLink::refresh, this, &DbCheckBox::showField);
 }
 
+DbCheckBox::DbCheckBox(QWidget *parent)
+    : DbCheckBox(QString(), parent)
+{
+}
+
 void DbCheckBox::bind(db::DataSet *dataSet, const QString &fieldName)
 {
     m_link->bind(dataSet, fieldName);

@@ -20,6 +20,8 @@ class DbCheckBox : public QCheckBox
 
 public:
     explicit DbCheckBox(const QString &text, QWidget *parent = nullptr);
+    // As a form file creates it; the caption comes from the form.
+    explicit DbCheckBox(QWidget *parent);
 
     void bind(db::DataSet *dataSet, const QString &fieldName);
     void setValues(const QString &checked, const QString &unchecked);

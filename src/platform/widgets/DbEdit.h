@@ -22,9 +22,12 @@ class DbFieldLink;
 class DbEdit : public QLineEdit
 {
     Q_OBJECT
+    // Set from a form as the text "Upper" or "Normal".
+    Q_PROPERTY(CharCase charCase READ charCase WRITE setCharCase)
 
 public:
     enum class CharCase { Normal, Upper };
+    Q_ENUM(CharCase)
 
     explicit DbEdit(QWidget *parent = nullptr);
 

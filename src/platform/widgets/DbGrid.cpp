@@ -22,12 +22,26 @@ DbGrid::DbGrid(QWidget *parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("►")) + 8);
+    fitRowsToFont();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (!m_following && column >= 0 && column < static_cast<int>(m_widths.size()))
             m_widths[static_cast<size_t>(column)] = size;
     });
+}
+
+void DbGrid::fitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("►")) + 8);
+}
+
+void DbGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // A grid made before it is put on its screen (a form's tab page is built
+    // on its own first) takes the screen's font only then.
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 void DbGrid::setSource(db::Query *query)

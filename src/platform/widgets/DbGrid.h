@@ -46,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void changeEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -53,6 +54,7 @@ private:
     void useModel(QueryTableModel *model);
     void followSource();
     void applyWidths();
+    void fitRowsToFont();
 
     QueryTableModel *m_model = nullptr;
     std::vector<int> m_widths;

@@ -18,6 +18,11 @@ DbRadioGroup::DbRadioGroup(const QString &title, QWidget *parent)
     connect(m_group, &QButtonGroup::idClicked, this, &DbRadioGroup::chosen);
 }
 
+DbRadioGroup::DbRadioGroup(QWidget *parent)
+    : DbRadioGroup(QString(), parent)
+{
+}
+
 void DbRadioGroup::bind(db::DataSet *dataSet, const QString &fieldName)
 {
     m_link->bind(dataSet, fieldName);
@@ -29,6 +34,31 @@ void DbRadioGroup::addItem(const QString &caption, const QString &value)
     m_group->addButton(button, static_cast<int>(m_values.size()));
     m_layout->addWidget(button);
     m_values.append(value);
+    showField();
+}
+
+QStringList DbRadioGroup::items() const
+{
+    QStringList captions;
+    for (QAbstractButton *button : m_group->buttons())
+        captions.append(button->text());
+    return captions;
+}
+
+void DbRadioGroup::setItems(const QStringList &captions)
+{
+    qDeleteAll(m_group->buttons());
+    for (qsizetype index = 0; index < captions.size(); ++index) {
+        auto *button = new QRadioButton(captions.at(index), this);
+        m_group->addButton(button, static_cast<int>(index));
+        m_layout->addWidget(button);
+    }
+    showField();
+}
+
+void DbRadioGroup::setValues(const QStringList &values)
+{
+    m_values = values;
     showField();
 }
 
@@ -46,8 +76,10 @@ void DbRadioGroup::showField()
 {
     const db::Field field = m_link->field();
     const int index = field.isNull() ? -1 : static_cast<int>(m_values.indexOf(field.asString()));
-    if (index >= 0) {
-        m_group->button(index)->setChecked(true);
+    // A form may give the values before the captions: a value without its
+    // button checks none.
+    if (QAbstractButton *button = index >= 0 ? m_group->button(index) : nullptr) {
+        button->setChecked(true);
     } else if (QAbstractButton *checked = m_group->checkedButton()) {
         // An exclusive group keeps one button checked unless told otherwise.
         m_group->setExclusive(false);

@@ -24,15 +24,30 @@ class DbFieldLink;
 //     rgMateria->addItem(QStringLiteral("MATÉRIA-PRIMA"), QStringLiteral("S"));
 //     rgMateria->addItem(QStringLiteral("PRODUTO FINAL"), QStringLiteral("N"));
 //     rgMateria->bind(tblPreco, QStringLiteral("materiaprima"));
+//
+// A form file gives the captions and the values as its properties items and
+// values instead of addItem.
 class DbRadioGroup : public QGroupBox
 {
     Q_OBJECT
+    // The buttons' captions and, in the same order, the values they stand
+    // for, as a form designer sets them; setting the captions replaces every
+    // button.
+    Q_PROPERTY(QStringList items READ items WRITE setItems)
+    Q_PROPERTY(QStringList values READ values WRITE setValues)
 
 public:
     explicit DbRadioGroup(const QString &title, QWidget *parent = nullptr);
+    // As a form file creates it; title, captions and values come from the form.
+    explicit DbRadioGroup(QWidget *parent);
 
     void bind(db::DataSet *dataSet, const QString &fieldName);
     void addItem(const QString &caption, const QString &value);
+
+    QStringList items() const;
+    void setItems(const QStringList &captions);
+    QStringList values() const { return m_values; }
+    void setValues(const QStringList &values);
 
     // The checked button's position; -1 when none is checked.
     int itemIndex() const;

@@ -48,6 +48,9 @@ bool holdsSecret(const QString &key)
     static const QStringList secretWords{QStringLiteral("password"), QStringLiteral("senha"), QStringLiteral("key"),
                                          QStringLiteral("secret")};
     const QString name = key.section(QLatin1Char('/'), -1).toLower();
+    // sslKey names the file of a key: a path, not the key.
+    if (name.startsWith(QLatin1String("ssl")))
+        return false;
     return std::any_of(secretWords.cbegin(), secretWords.cend(),
                        [&name](const QString &word) { return name.contains(word); });
 }
@@ -213,6 +216,48 @@ unsigned Settings::readTimeoutSeconds() const
 unsigned Settings::writeTimeoutSeconds() const
 {
     return number(QStringLiteral("database/writeTimeout"), 60);
+}
+
+QString Settings::readableFile(const QString &key) const
+{
+    const QString configured = value(key).trimmed();
+    if (configured.isEmpty())
+        return {};
+    const QString path = QDir(programDir()).absoluteFilePath(QDir::fromNativeSeparators(configured));
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        throw InvalidSetting(key, m_filePath,
+                             QStringLiteral("o arquivo %1 não existe ou não pode ser lido").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+db::TlsOptions Settings::databaseTls() const
+{
+    const QString key = QStringLiteral("database/ssl");
+    const QString mode = value(key).trimmed().toLower();
+    db::TlsOptions tls;
+    if (mode.isEmpty() || mode == QLatin1String("off"))
+        return tls; // the files are not looked at: nothing of them is used
+    if (mode == QLatin1String("required"))
+        tls.mode = db::TlsOptions::Mode::Required;
+    else if (mode == QLatin1String("verify-ca"))
+        tls.mode = db::TlsOptions::Mode::VerifyCa;
+    else if (mode == QLatin1String("verify-identity"))
+        tls.mode = db::TlsOptions::Mode::VerifyIdentity;
+    else
+        throw InvalidSetting(key, m_filePath, QStringLiteral("off, required, verify-ca ou verify-identity"));
+
+    const QString caKey = QStringLiteral("database/sslCa");
+    const QString certKey = QStringLiteral("database/sslCert");
+    const QString keyKey = QStringLiteral("database/sslKey");
+    if (tls.mode == db::TlsOptions::Mode::VerifyCa && value(caKey).trimmed().isEmpty())
+        throw MissingSetting(caKey, m_filePath);
+    tls.caFile = readableFile(caKey);
+    tls.certFile = readableFile(certKey);
+    tls.keyFile = readableFile(keyKey);
+    if (tls.certFile.isEmpty() != tls.keyFile.isEmpty())
+        throw MissingSetting(tls.certFile.isEmpty() ? certKey : keyKey, m_filePath);
+    return tls;
 }
 
 QString Settings::loginCipherKey() const

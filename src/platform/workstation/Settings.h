@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Tls.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,11 @@ public:
     unsigned connectTimeoutSeconds() const;
     unsigned readTimeoutSeconds() const;
     unsigned writeTimeoutSeconds() const;
+    // The link's protection: database/ssl (off, the default; required;
+    // verify-ca; verify-identity) and the files sslCa, sslCert, sslKey
+    // (relative ones beside the program). Above off the files named must be
+    // readable, verify-ca needs sslCa, and sslCert and sslKey go together.
+    db::TlsOptions databaseTls() const;
     QString loginCipherKey() const; // required
     // The character set of the suite's user table: the login sends the typed
     // password converted to it, so that it matches what the suite stored
@@ -108,6 +115,7 @@ private:
     void overrideWith(const Settings &user);
     QString required(const QString &key) const;
     unsigned number(const QString &key, unsigned fallback) const;
+    QString readableFile(const QString &key) const;
 
     QString m_filePath;
     bool m_unreadable = false;

@@ -1,4 +1,5 @@
 #include "registers/products/UCadProd.h"
+#include "ui_UCadProd.h"
 
 #include "data/StatementRules.h"
 #include "platform/db/DataSet.h"
@@ -18,9 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QValidator>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -53,40 +50,8 @@ public:
     }
 };
 
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *label = new QLabel(texto, pai);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// A caption above its control, as the suite's forms place them.
-QVBoxLayout *comRotulo(QLabel *label, QWidget *controle)
-{
-    auto *coluna = new QVBoxLayout;
-    coluna->setSpacing(1);
-    coluna->addWidget(label);
-    coluna->addWidget(controle);
-    return coluna;
-}
-
-widgets::PictureButton *botaoDaFaixa(const QString &nome, const QString &legenda, const TfrmModelo &tela, int figura)
-{
-    auto *botao = new widgets::PictureButton(legenda, tela.Panel1);
-    botao->setObjectName(nome);
-    botao->setPictures(tela.Imagens, tela.ImagensHot, figura);
-    // Picture and caption fit the 41-pixel band.
-    botao->setIconSize(QSize(20, 20));
-    botao->setMinimumWidth(72);
-    return botao;
-}
-
-QPushButton *botaoDaSecao(const QString &nome, const QString &legenda, const TfrmModelo &tela, int figura, QWidget *pai)
-{
-    auto *botao = new QPushButton(QIcon(tela.ImagensHot.picture(figura)), legenda, pai);
-    botao->setObjectName(nome);
-    return botao;
-}
+// Picture and caption of a band button fit the 41-pixel band.
+constexpr QSize TamanhoDaFiguraDaFaixa(20, 20);
 
 } // namespace
 
@@ -114,185 +79,56 @@ TfrmCadProd::TfrmCadProd(QWidget *owner, db::Connection *banco)
 
 void TfrmCadProd::montaTela()
 {
-    setWindowTitle(QStringLiteral("PRODUTOS"));
-    defineTamanho(1000, 560);
+    Ui::TfrmCadProd formulario;
+    desenha(formulario);
+    btnNovo = formulario.btnNovo;
+    btnSalvar = formulario.btnSalvar;
+    btnCancelar = formulario.btnCancelar;
+    btnSair = formulario.btnSair;
+    Label1 = formulario.Label1;
+    DBText1 = formulario.DBText1;
+    DBEdit5 = formulario.DBEdit5;
+    DBEdit1 = formulario.DBEdit1;
+    DBEdit2 = formulario.DBEdit2;
+    DBLookupComboBox1 = formulario.DBLookupComboBox1;
+    DBEdit3 = formulario.DBEdit3;
+    DBEdit4 = formulario.DBEdit4;
+    DBCheckBox1 = formulario.DBCheckBox1;
+    DBRadioGroup1 = formulario.DBRadioGroup1;
+    rgMateria = formulario.rgMateria;
+    GroupBox1 = formulario.GroupBox1;
+    edtSecao = formulario.edtSecao;
+    btnN = formulario.btnN;
+    btnS = formulario.btnS;
+    btnC = formulario.btnC;
+    Image4 = formulario.Image4;
+    DBGrid2 = formulario.DBGrid2;
+    btnComposicao = formulario.btnComposicao;
+    Panel3 = formulario.Panel3;
+    Panel4 = formulario.Panel4;
+    Edit1 = formulario.Edit1;
+    DBGrid1 = formulario.DBGrid1;
 
-    btnNovo = botaoDaFaixa(QStringLiteral("btnNovo"), QStringLiteral("Novo"), *this, 0);
-    btnSalvar = botaoDaFaixa(QStringLiteral("btnSalvar"), QStringLiteral("Salvar"), *this, 2);
-    btnCancelar = botaoDaFaixa(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), *this, 3);
-    btnSair = botaoDaFaixa(QStringLiteral("btnSair"), QStringLiteral("ESC - Fechar"), *this, 6);
-    btnSalvar->setEnabled(false);
-    btnCancelar->setEnabled(false);
-    auto *faixa = new QHBoxLayout(Panel1);
-    faixa->setContentsMargins(2, 0, 2, 0);
-    faixa->setSpacing(2);
-    for (QWidget *botao : {btnNovo, btnSalvar, btnCancelar})
-        faixa->addWidget(botao);
-    faixa->addStretch();
-    faixa->addWidget(btnSair);
-
-    auto *esquerda = new QWidget(Panel2);
-    Panel3 = new QFrame(Panel2);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Panel3->setFixedWidth(470);
-    auto *lados = new QHBoxLayout(Panel2);
-    lados->setContentsMargins(4, 4, 4, 4);
-    lados->addWidget(esquerda, 1);
-    lados->addWidget(Panel3);
-
-    montaCampos(esquerda);
-    montaLista(Panel3);
-
-    setTabOrder(DBEdit1, DBEdit2);
-    setTabOrder(DBEdit2, DBLookupComboBox1);
-    setTabOrder(DBLookupComboBox1, DBEdit3);
-    setTabOrder(DBEdit3, DBEdit4);
-    setTabOrder(DBEdit4, DBCheckBox1);
-}
-
-void TfrmCadProd::montaCampos(QWidget *area)
-{
-    DBText1 = new widgets::DbText(area);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    QFont negrito = DBText1->font();
-    negrito.setBold(true);
-    negrito.setPointSize(12);
-    DBText1->setFont(negrito);
-    QPalette azul = DBText1->palette();
-    azul.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // clNavy
-    DBText1->setPalette(azul);
-    DBText1->setMinimumWidth(90);
-    DBEdit5 = new widgets::DbEdit(area);
-    DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
+    // What a form cannot hold: the pictures from the screen's lists, the
+    // code's box that is bound but never shown, the search box's capitals
+    // and the grids' columns on their data sets.
+    const std::pair<widgets::PictureButton *, int> faixa[]{{btnNovo, 0}, {btnSalvar, 2}, {btnCancelar, 3}, {btnSair, 6}};
+    for (const auto &[botao, figura] : faixa) {
+        botao->setPictures(Imagens, ImagensHot, figura);
+        botao->setIconSize(TamanhoDaFiguraDaFaixa);
+    }
+    for (const auto &[botao, figura] : {std::pair{btnN, 0}, std::pair{btnS, 2}, std::pair{btnC, 3}})
+        botao->setIcon(QIcon(ImagensHot.picture(figura)));
     DBEdit5->hide();
-
-    DBEdit1 = new widgets::DbEdit(area);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setCharCase(widgets::DbEdit::CharCase::Upper);
-    DBEdit2 = new widgets::DbEdit(area);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setCharCase(widgets::DbEdit::CharCase::Upper);
-    DBEdit2->setFixedWidth(60);
-    DBLookupComboBox1 = new widgets::DbLookupComboBox(area);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBEdit3 = new widgets::DbEdit(area);
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit3->setFixedWidth(100);
-    DBEdit4 = new widgets::DbEdit(area);
-    DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
-    DBEdit4->setCharCase(widgets::DbEdit::CharCase::Upper);
-    DBCheckBox1 = new widgets::DbCheckBox(QStringLiteral("EXCLUÍDO"), area);
-    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
-
-    DBRadioGroup1 = new widgets::DbRadioGroup(QStringLiteral("TIPO DE PRODUTO"), area);
-    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    DBRadioGroup1->addItem(QStringLiteral("PRODUTO"), QStringLiteral("S"));
-    DBRadioGroup1->addItem(QStringLiteral("SERVIÇO"), QStringLiteral("N"));
-    rgMateria = new widgets::DbRadioGroup(QStringLiteral("TIPO DE PRODUTO 2:"), area);
-    rgMateria->setObjectName(QStringLiteral("rgMateria"));
-    rgMateria->addItem(QStringLiteral("MATÉRIA-PRIMA"), QStringLiteral("S"));
-    rgMateria->addItem(QStringLiteral("PRODUTO FINAL"), QStringLiteral("N"));
-
-    Label1 = rotulo(QStringLiteral("CÓDIGO"), area);
-    auto *identificacao = new QHBoxLayout;
-    identificacao->addLayout(comRotulo(Label1, DBText1));
-    identificacao->addLayout(comRotulo(rotulo(QStringLiteral("DESCRIÇÃO"), area), DBEdit1), 1);
-
-    auto *medidas = new QHBoxLayout;
-    medidas->addLayout(comRotulo(rotulo(QStringLiteral("UND"), area), DBEdit2));
-    medidas->addLayout(comRotulo(rotulo(QStringLiteral("SEÇÃO"), area), DBLookupComboBox1), 1);
-    medidas->addLayout(comRotulo(rotulo(QStringLiteral("EST. MÍNIMO"), area), DBEdit3));
-
-    auto *referencia = new QHBoxLayout;
-    referencia->addLayout(comRotulo(rotulo(QStringLiteral("REFERENCIA:"), area), DBEdit4), 1);
-    referencia->addWidget(DBCheckBox1, 0, Qt::AlignBottom);
-
-    montaSecoes(area);
-    auto *tipos = new QHBoxLayout;
-    tipos->addWidget(DBRadioGroup1);
-    tipos->addWidget(rgMateria);
-    tipos->addWidget(GroupBox1, 1);
-
-    Image4 = new QLabel(area);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setAlignment(Qt::AlignCenter);
-    Image4->setFixedSize(200, 190);
-    Image4->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-
-    DBGrid2 = new widgets::DbGrid(area);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    Edit1->setValidator(new Maiusculas(Edit1));
     DBGrid2->setSource(qryComposicao);
     DBGrid2->addColumn(QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 200);
     DBGrid2->addColumn(QStringLiteral("qtde"), QStringLiteral("QTDE"), 70);
-    btnComposicao = new QPushButton(QStringLiteral("Composição"), area);
-    btnComposicao->setObjectName(QStringLiteral("btnComposicao"));
-    auto *tituloDaComposicao = new QHBoxLayout;
-    tituloDaComposicao->addWidget(rotulo(QStringLiteral("COMPOSIÇÃO"), area));
-    tituloDaComposicao->addStretch();
-    tituloDaComposicao->addWidget(btnComposicao);
-    auto *composicao = new QVBoxLayout;
-    composicao->setSpacing(2);
-    composicao->addLayout(tituloDaComposicao);
-    composicao->addWidget(DBGrid2, 1);
-    auto *figuraEComposicao = new QHBoxLayout;
-    figuraEComposicao->addWidget(Image4, 0, Qt::AlignTop);
-    figuraEComposicao->addLayout(composicao, 1);
-
-    auto *coluna = new QVBoxLayout(area);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(6);
-    for (QLayout *linha : {static_cast<QLayout *>(identificacao), static_cast<QLayout *>(medidas),
-                           static_cast<QLayout *>(referencia), static_cast<QLayout *>(tipos)})
-        coluna->addLayout(linha);
-    coluna->addLayout(figuraEComposicao, 1);
-}
-
-void TfrmCadProd::montaSecoes(QWidget *area)
-{
-    GroupBox1 = new QGroupBox(QStringLiteral("CADASTRO DE SEÇÃO"), area);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    edtSecao = new widgets::DbEdit(GroupBox1);
-    edtSecao->setObjectName(QStringLiteral("edtSecao"));
-    edtSecao->setCharCase(widgets::DbEdit::CharCase::Upper);
-    btnN = botaoDaSecao(QStringLiteral("btnN"), QStringLiteral("Novo"), *this, 0, GroupBox1);
-    btnS = botaoDaSecao(QStringLiteral("btnS"), QStringLiteral("Salvar"), *this, 2, GroupBox1);
-    btnC = botaoDaSecao(QStringLiteral("btnC"), QStringLiteral("Cancelar"), *this, 3, GroupBox1);
-    btnS->setEnabled(false);
-    btnC->setEnabled(false);
-    auto *coluna = new QVBoxLayout(GroupBox1);
-    coluna->addLayout(comRotulo(rotulo(QStringLiteral("SEÇÃO"), GroupBox1), edtSecao));
-    auto *botoes = new QHBoxLayout;
-    for (QPushButton *botao : {btnN, btnS, btnC})
-        botoes->addWidget(botao);
-    coluna->addLayout(botoes);
-    coluna->addStretch();
-}
-
-void TfrmCadProd::montaLista(QWidget *area)
-{
-    Panel4 = new QFrame(area);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Edit1 = new QLineEdit(Panel4);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new Maiusculas(Edit1));
-    auto *busca = new QVBoxLayout(Panel4);
-    busca->setContentsMargins(4, 4, 4, 4);
-    busca->addLayout(comRotulo(rotulo(QStringLiteral("LOCALIZE A DESCRIÇÃO DO PRODUTO"), Panel4), Edit1));
-
-    DBGrid1 = new widgets::DbGrid(area);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSource(tblPreco);
     DBGrid1->addColumn(CodProd, QStringLiteral("CÓDIGO"), 55);
     DBGrid1->addColumn(QStringLiteral("Referencia"), QStringLiteral("REFERÊNCIA"), 85);
     DBGrid1->addColumn(QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 240);
     DBGrid1->addColumn(QStringLiteral("und"), QStringLiteral("UND"), 40);
-
-    auto *coluna = new QVBoxLayout(area);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(Panel4);
-    coluna->addWidget(DBGrid1, 1);
 }
 
 void TfrmCadProd::ligaEventos()

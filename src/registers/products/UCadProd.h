@@ -114,9 +114,6 @@ protected:
 
 private:
     void montaTela();
-    void montaCampos(QWidget *area);
-    void montaSecoes(QWidget *area);
-    void montaLista(QWidget *area);
     void ligaEventos();
     void Edit1KeyDown(QKeyEvent *Key);
     void DBGrid1KeyPress(QKeyEvent *Key);

@@ -1,4 +1,5 @@
 #include "registers/products/UComposicao.h"
+#include "ui_UComposicao.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -11,26 +12,14 @@
 #include "registers/products/CadastroDeProdutos.h"
 
 #include <QAction>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
-
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *label = new QLabel(texto, pai);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The register that this screen composes a product of: the one that opened
 // it, while it is the program's frmCadProd.
@@ -67,70 +56,29 @@ TfrmComposicao::TfrmComposicao(QWidget *owner, db::Connection *banco)
 
 void TfrmComposicao::montaTela()
 {
-    setWindowTitle(QStringLiteral("COMPOSIÇÃO"));
+    Ui::TfrmComposicao formulario;
+    desenha(formulario);
+    DBText1 = formulario.DBText1;
+    DBLookupComboBox1 = formulario.DBLookupComboBox1;
+    edtQt = formulario.edtQt;
+    AdvGlowButton1 = formulario.AdvGlowButton1;
+    btnSair = formulario.btnSair;
+    DBGrid2 = formulario.DBGrid2;
 
-    AdvGlowButton1 = new widgets::PictureButton(QStringLiteral("Inserir"), Panel2);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    // What a form cannot hold: the pictures from the screen's lists (the
+    // close button's kept within the 41-pixel band), the lists on their
+    // queries and the grid's pop-up menu.
     AdvGlowButton1->setPictures(Imagens, ImagensHot, 18);
-    AdvGlowButton1->setEnabled(false);
-    btnSair = new widgets::PictureButton(QStringLiteral("ESC - Fechar"), Panel1);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
     btnSair->setPictures(Imagens, ImagensHot, 6);
     btnSair->setIconSize(QSize(20, 20));
-    btnSair->setMinimumWidth(72);
-    auto *faixa = new QHBoxLayout(Panel1);
-    faixa->setContentsMargins(2, 0, 2, 0);
-    faixa->addStretch();
-    faixa->addWidget(btnSair);
-
-    DBText1 = new widgets::DbText(Panel2);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    QFont negrito = DBText1->font();
-    negrito.setBold(true);
-    DBText1->setFont(negrito);
-    QPalette azul = DBText1->palette();
-    azul.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80)); // clNavy
-    DBText1->setPalette(azul);
-
-    DBLookupComboBox1 = new widgets::DbLookupComboBox(Panel2);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setListSource(tblPreco, QStringLiteral("codprod"), QStringLiteral("descricao"));
-    edtQt = new widgets::CalcEdit(Panel2);
-    edtQt->setObjectName(QStringLiteral("edtQt"));
-    edtQt->setFixedWidth(130);
-
-    DBGrid2 = new widgets::DbGrid(Panel2);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setSource(qryComposicao);
     DBGrid2->addColumn(QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 420);
     DBGrid2->addColumn(QStringLiteral("qtde"), QStringLiteral("QTDE"), 110);
-    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1 = new QMenu(DBGrid2);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     EXCLUIRPRODUTO1 = PopupMenu1->addAction(QStringLiteral("EXCLUIR PRODUTO"));
     EXCLUIRPRODUTO1->setObjectName(QStringLiteral("EXCLUIRPRODUTO1"));
-
-    auto *grade = new QGridLayout;
-    grade->setHorizontalSpacing(8);
-    grade->setVerticalSpacing(1);
-    grade->addWidget(rotulo(QStringLiteral("DESCRIÇÃO"), Panel2), 0, 0, 1, 3);
-    grade->addWidget(DBText1, 1, 0, 1, 3);
-    grade->addWidget(rotulo(QStringLiteral("DESCRIÇÃO DA MATÉRIA PRIMA"), Panel2), 2, 0);
-    grade->addWidget(rotulo(QStringLiteral("QUANTIDADE"), Panel2), 2, 1);
-    grade->addWidget(DBLookupComboBox1, 3, 0);
-    grade->addWidget(edtQt, 3, 1);
-    grade->addWidget(AdvGlowButton1, 2, 2, 2, 1);
-    grade->setColumnStretch(0, 1);
-    grade->setRowMinimumHeight(1, 22);
-
-    auto *coluna = new QVBoxLayout(Panel2);
-    coluna->setContentsMargins(6, 6, 6, 6);
-    coluna->addLayout(grade);
-    coluna->addWidget(DBGrid2, 1);
-
-    setTabOrder(DBLookupComboBox1, edtQt);
-    setTabOrder(edtQt, AdvGlowButton1);
-    setTabOrder(AdvGlowButton1, DBGrid2);
 }
 
 void TfrmComposicao::FormCreate()

@@ -1,4 +1,5 @@
 #include "registers/workshops/UCadOficina.h"
+#include "ui_UCadOficina.h"
 
 #include "data/StatementRules.h"
 #include "platform/db/DataSet.h"
@@ -10,13 +11,9 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <QValidator>
 
 #include <algorithm>
@@ -65,22 +62,6 @@ private:
     std::function<void(QKeyEvent *)> m_tratador;
 };
 
-// A caption over its box, as the details page lays its boxes out.
-QWidget *rotulado(const QString &nomeDoRotulo, const QString &legenda, QWidget *caixa, QWidget *pai)
-{
-    auto *coluna = new QWidget(pai);
-    auto *camadas = new QVBoxLayout(coluna);
-    camadas->setContentsMargins(0, 0, 0, 0);
-    camadas->setSpacing(2);
-    auto *rotulo = new QLabel(legenda, coluna);
-    rotulo->setObjectName(nomeDoRotulo);
-    rotulo->setBuddy(caixa);
-    camadas->addWidget(rotulo);
-    caixa->setParent(coluna);
-    camadas->addWidget(caixa);
-    return coluna;
-}
-
 } // namespace
 
 TfrmCadOficina::TfrmCadOficina(QWidget *owner, db::Connection *banco)
@@ -93,47 +74,44 @@ TfrmCadOficina::TfrmCadOficina(QWidget *owner, db::Connection *banco)
 void TfrmCadOficina::montaTela()
 {
     setObjectName(QStringLiteral("frmCadOficina"));
-    setWindowTitle(QStringLiteral("CADASTRO DE OFICINA"));
 
     tblFornec = new db::DataSet(conexao(), this, QStringLiteral("tblFornec"));
     tblFornec->setUpdateTable(QStringLiteral("cadfornec"), QStringLiteral("codfornec"));
     tblFornec->setSql(QStringLiteral("select * from cadfornec where tipofornec='O'"));
     qryLista = new db::Query(conexao(), this, QStringLiteral("qryLista"));
 
-    const auto botao = [this](const QString &nome, const QString &legenda, int figura) {
-        auto *novo = new widgets::PictureButton(legenda, Panel1);
-        novo->setObjectName(nome);
-        novo->setPictures(Imagens, ImagensHot, figura);
-        // The band is 41 pixels high: the caption goes beside the picture.
-        novo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        return novo;
-    };
-    btnNovo = botao(QStringLiteral("btnNovo"), QStringLiteral("Novo"), 0);
-    btnAlterar = botao(QStringLiteral("btnAlterar"), QStringLiteral("Editar"), 1);
-    btnSalvar = botao(QStringLiteral("btnSalvar"), QStringLiteral("Salvar"), 2);
-    btnCancelar = botao(QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), 3);
-    btnSair = botao(QStringLiteral("btnSair"), QStringLiteral("Sair [ESC]"), 6);
-    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
-    auto *banda = new QHBoxLayout(Panel1);
-    banda->setContentsMargins(2, 2, 2, 2);
-    banda->setSpacing(2);
-    for (widgets::PictureButton *b : {btnNovo, btnAlterar, btnSalvar, btnCancelar})
-        banda->addWidget(b);
-    banda->addStretch();
-    banda->addWidget(btnSair);
+    Ui::TfrmCadOficina formulario;
+    desenha(formulario);
+    btnNovo = formulario.btnNovo;
+    btnAlterar = formulario.btnAlterar;
+    btnSalvar = formulario.btnSalvar;
+    btnCancelar = formulario.btnCancelar;
+    btnSair = formulario.btnSair;
+    PageControl1 = formulario.PageControl1;
+    TabSheet1 = formulario.TabSheet1;
+    TabSheet2 = formulario.TabSheet2;
+    DBEdit1 = formulario.DBEdit1;
+    DBEdit2 = formulario.DBEdit2;
+    DBEdit5 = formulario.DBEdit5;
+    DBEdit3 = formulario.DBEdit3;
+    DBEdit4 = formulario.DBEdit4;
+    DBEdit6 = formulario.DBEdit6;
+    DBEdit7 = formulario.DBEdit7;
+    DBEdit8 = formulario.DBEdit8;
+    Panel3 = formulario.Panel3;
+    Label9 = formulario.Label9;
+    Edit1 = formulario.Edit1;
+    DBGrid1 = formulario.DBGrid1;
 
-    PageControl1 = new QTabWidget(Panel2);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("DETALHES"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("LISTAGEM"));
-    auto *area = new QVBoxLayout(Panel2);
-    area->setContentsMargins(2, 2, 2, 2);
-    area->addWidget(PageControl1);
-
+    // What a form cannot hold: the buttons' pictures from the screen's lists
+    // (the form puts the captions beside them, within the 41-pixel band), the
+    // boxes bound to the workshop, the search box's capitals and the list's
+    // columns on its query.
+    btnNovo->setPictures(Imagens, ImagensHot, 0);
+    btnAlterar->setPictures(Imagens, ImagensHot, 1);
+    btnSalvar->setPictures(Imagens, ImagensHot, 2);
+    btnCancelar->setPictures(Imagens, ImagensHot, 3);
+    btnSair->setPictures(Imagens, ImagensHot, 6);
     montaDetalhes();
     montaListagem();
     modoNavegacao();
@@ -141,79 +119,24 @@ void TfrmCadOficina::montaTela()
 
 void TfrmCadOficina::montaDetalhes()
 {
-    const auto caixa = [this](const QString &nome, const QString &coluna, const QString &legenda) {
-        auto *nova = new widgets::DbEdit(TabSheet1);
-        nova->setObjectName(nome);
-        nova->setCharCase(widgets::DbEdit::CharCase::Upper);
-        nova->bind(tblFornec, coluna);
+    const auto liga = [this](widgets::DbEdit *caixa, const QString &coluna, const QString &legenda) {
+        caixa->bind(tblFornec, coluna);
         // Refusals at "Salvar" name the box as the user sees it.
         tblFornec->setDisplayLabel(coluna, legenda);
-        return nova;
     };
-    DBEdit1 = caixa(QStringLiteral("DBEdit1"), QStringLiteral("fornecedor"), QStringLiteral("NOME"));
-    DBEdit2 = caixa(QStringLiteral("DBEdit2"), QStringLiteral("endereco"), QStringLiteral("ENDEREÇO"));
-    DBEdit5 = caixa(QStringLiteral("DBEdit5"), QStringLiteral("numero"), QStringLiteral("NÚMERO"));
-    DBEdit3 = caixa(QStringLiteral("DBEdit3"), QStringLiteral("cidade"), QStringLiteral("CIDADE"));
-    DBEdit4 = caixa(QStringLiteral("DBEdit4"), QStringLiteral("uf"), QStringLiteral("UF"));
-    DBEdit6 = caixa(QStringLiteral("DBEdit6"), QStringLiteral("tel1"), QStringLiteral("TEL 1"));
-    DBEdit7 = caixa(QStringLiteral("DBEdit7"), QStringLiteral("tel2"), QStringLiteral("TEL 2"));
-    DBEdit8 = caixa(QStringLiteral("DBEdit8"), QStringLiteral("tel3"), QStringLiteral("TEL 3"));
-    DBEdit5->setFixedWidth(80);
-    DBEdit4->setFixedWidth(20);
-    DBEdit4->setTextMargins(0, 0, 0, 0);
-    for (widgets::DbEdit *tel : {DBEdit6, DBEdit7, DBEdit8})
-        tel->setFixedWidth(120);
-
-    auto *linhas = new QVBoxLayout(TabSheet1);
-    linhas->setContentsMargins(8, 8, 8, 8);
-    linhas->setSpacing(8);
-    const auto linha = [&](std::initializer_list<std::pair<QWidget *, int>> colunas) {
-        auto *camada = new QHBoxLayout;
-        camada->setSpacing(8);
-        for (const auto &[coluna, esticar] : colunas)
-            camada->addWidget(coluna, esticar);
-        if (std::none_of(colunas.begin(), colunas.end(), [](const auto &c) { return c.second > 0; }))
-            camada->addStretch();
-        linhas->addLayout(camada);
-    };
-    linha({{rotulado(QStringLiteral("Label1"), QStringLiteral("NOME"), DBEdit1, TabSheet1), 1}});
-    linha({{rotulado(QStringLiteral("Label2"), QStringLiteral("ENDEREÇO"), DBEdit2, TabSheet1), 1},
-        {rotulado(QStringLiteral("Label5"), QStringLiteral("NÚMERO"), DBEdit5, TabSheet1), 0}});
-    linha({{rotulado(QStringLiteral("Label3"), QStringLiteral("CIDADE"), DBEdit3, TabSheet1), 1},
-        {rotulado(QStringLiteral("Label4"), QStringLiteral("UF"), DBEdit4, TabSheet1), 0}});
-    linha({{rotulado(QStringLiteral("Label6"), QStringLiteral("TEL 1"), DBEdit6, TabSheet1), 0},
-        {rotulado(QStringLiteral("Label7"), QStringLiteral("TEL 2"), DBEdit7, TabSheet1), 0},
-        {rotulado(QStringLiteral("Label8"), QStringLiteral("TEL 3"), DBEdit8, TabSheet1), 0}});
-    linhas->addStretch();
-
-    setTabOrder(DBEdit1, DBEdit2);
-    setTabOrder(DBEdit2, DBEdit5);
-    setTabOrder(DBEdit5, DBEdit3);
-    setTabOrder(DBEdit3, DBEdit4);
-    setTabOrder(DBEdit4, DBEdit6);
-    setTabOrder(DBEdit6, DBEdit7);
-    setTabOrder(DBEdit7, DBEdit8);
+    liga(DBEdit1, QStringLiteral("fornecedor"), QStringLiteral("NOME"));
+    liga(DBEdit2, QStringLiteral("endereco"), QStringLiteral("ENDEREÇO"));
+    liga(DBEdit5, QStringLiteral("numero"), QStringLiteral("NÚMERO"));
+    liga(DBEdit3, QStringLiteral("cidade"), QStringLiteral("CIDADE"));
+    liga(DBEdit4, QStringLiteral("uf"), QStringLiteral("UF"));
+    liga(DBEdit6, QStringLiteral("tel1"), QStringLiteral("TEL 1"));
+    liga(DBEdit7, QStringLiteral("tel2"), QStringLiteral("TEL 2"));
+    liga(DBEdit8, QStringLiteral("tel3"), QStringLiteral("TEL 3"));
 }
 
 void TfrmCadOficina::montaListagem()
 {
-    Panel3 = new QFrame(TabSheet2);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Label9 = new QLabel(QStringLiteral("DIGITE O NOME DA OFICINA"), Panel3);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Edit1 = new QLineEdit(Panel3);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setValidator(new Maiusculas(Edit1));
-    Edit1->setFixedWidth(273);
-    Label9->setBuddy(Edit1);
-    auto *banda = new QVBoxLayout(Panel3);
-    banda->setContentsMargins(4, 4, 4, 4);
-    banda->setSpacing(2);
-    banda->addWidget(Label9);
-    banda->addWidget(Edit1);
-
-    DBGrid1 = new widgets::DbGrid(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSource(qryLista);
     DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"));
     DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 263);
@@ -223,13 +146,6 @@ void TfrmCadOficina::montaListagem()
     DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), std::max(78, telefone));
     DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), std::max(73, telefone));
     DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), std::max(76, telefone));
-
-    auto *pagina = new QVBoxLayout(TabSheet2);
-    pagina->setContentsMargins(0, 0, 0, 0);
-    pagina->setSpacing(0);
-    pagina->addWidget(Panel3);
-    pagina->addWidget(DBGrid1, 1);
-    setTabOrder(Edit1, DBGrid1);
 }
 
 void TfrmCadOficina::ligaEventos()

@@ -282,6 +282,44 @@ private Q_SLOTS:
         QVERIFY(seam.shown.isEmpty());
     }
 
+    // A form file makes the controls with their parent only and hands them
+    // its settings by name, as texts: upper case, captions and values.
+    void controlsTakeTheirSettingsFromAForm()
+    {
+        dialogs::TestSeam seam;
+        Screen screen;
+        db::DataSet *tblPreco = dataSet(&screen.window, QStringLiteral("select * from cadprod order by codprod"),
+                                        QStringLiteral("cadprod"), QStringLiteral("codprod"));
+        auto *descricao = screen.add(new widgets::DbEdit(&screen.window));
+        QVERIFY(descricao->setProperty("charCase", QStringLiteral("Upper")));
+        auto *excluido = screen.add(new widgets::DbCheckBox(&screen.window));
+        excluido->setText(QStringLiteral("EXCLUÍDO"));
+        auto *revenda = screen.add(new widgets::DbRadioGroup(&screen.window));
+        revenda->setTitle(QStringLiteral("TIPO DE PRODUTO"));
+        QVERIFY(revenda->setProperty("items", QStringList{QStringLiteral("PRODUTO"), QStringLiteral("SERVIÇO")}));
+        QVERIFY(revenda->setProperty("values", QStringList{QStringLiteral("S"), QStringLiteral("N")}));
+        descricao->bind(tblPreco, QStringLiteral("descricao"));
+        excluido->bind(tblPreco, QStringLiteral("Excluido"));
+        revenda->bind(tblPreco, QStringLiteral("revenda"));
+        QVERIFY(screen.show());
+
+        QCOMPARE(descricao->charCase(), widgets::DbEdit::CharCase::Upper);
+        QCOMPARE(revenda->items(), (QStringList{QStringLiteral("PRODUTO"), QStringLiteral("SERVIÇO")}));
+        QCOMPARE(revenda->button(1)->text(), QStringLiteral("SERVIÇO"));
+        tblPreco->open();
+        QCOMPARE(revenda->itemIndex(), 0);
+        descricao->setFocus();
+        descricao->selectAll();
+        typeText(descricao, QStringLiteral("anel ção"));
+        QCOMPARE(descricao->text(), QStringLiteral("ANEL ÇÃO"));
+        revenda->button(1)->click();
+        excluido->click();
+        tblPreco->applyUpdates();
+        QCOMPARE(m_db->rows(QStringLiteral("select descricao, revenda, Excluido from cadprod where codprod=57")),
+                 QStringList{QStringLiteral("ANEL ÇÃO|N|S")});
+        QVERIFY(seam.shown.isEmpty());
+    }
+
     void lookupListStoresTheChosenKeyOrMovesItsList()
     {
         dialogs::TestSeam seam;

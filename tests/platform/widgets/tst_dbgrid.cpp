@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -75,6 +76,26 @@ private Q_SLOTS:
     {
         m_connection.reset();
         m_db.reset();
+    }
+
+    // A form builds a tab page on its own and puts it on the screen
+    // afterwards: the grid on it is made in the program's font and takes the
+    // screen's only then. Its rows and its row marker follow that font.
+    void rowsAndMarkerFollowTheScreensFont()
+    {
+        QTabWidget tela;
+        QFont fonte = tela.font();
+        fonte.setPointSize(fonte.pointSize() > 0 ? fonte.pointSize() * 3 : 30);
+        tela.setFont(fonte);
+        auto *pagina = new QWidget;
+        auto *grid = new widgets::DbGrid(pagina);
+        const int alturaAntes = grid->verticalHeader()->defaultSectionSize();
+        tela.addTab(pagina, QStringLiteral("LISTAGEM"));
+
+        QCOMPARE(grid->font(), fonte);
+        QVERIFY(grid->fontMetrics().height() + 6 > alturaAntes);
+        QCOMPARE(grid->verticalHeader()->defaultSectionSize(), grid->fontMetrics().height() + 6);
+        QCOMPARE(grid->verticalHeader()->minimumWidth(), grid->fontMetrics().horizontalAdvance(QStringLiteral("►")) + 8);
     }
 
     void gridAndQueryFollowEachOther()

@@ -2,6 +2,7 @@
 #include "support/TestWorkstation.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
@@ -20,6 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using workstation::SupportLog;
+using Overrides = QMap<QString, QString>;
 
 namespace {
 
@@ -132,6 +134,22 @@ private Q_SLOTS:
         QVERIFY(!older.contains(u"entrada 0000"_s));
     }
 
+    // The settings that hold a password or a key are masked wherever they
+    // appear; the files of the encrypted link are paths, kept for support.
+    void theSettingsSecretsAreMaskedNotTheirFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ordem-producao.ini"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword1=s3nha-um\npassword2=s3nha-dois\nsslKey=chaves/estacao-key.pem\n"
+                   "sslCa=chaves/ca.pem\n[login]\naesKey=chave-9416\n");
+        file.close();
+        const QStringList secrets = workstation::Settings(path).secretValues();
+        QCOMPARE(SupportLog::masked(u"s3nha-um s3nha-dois chave-9416 chaves/estacao-key.pem chaves/ca.pem"_s, secrets),
+                 u"*** *** *** chaves/estacao-key.pem chaves/ca.pem"_s);
+    }
+
     // The login's own statement, with a password typed and the key of the
     // settings, reaches the log through the default error report masked.
     void theLoginStatementIsLoggedMasked()
@@ -171,6 +189,86 @@ private Q_SLOTS:
         QVERIFY2(logged.contains(u"| - | ERRO | "_s), qPrintable(logged));
         QVERIFY2(logged.contains(u"and senha =  AES_ENCRYPT(***)"_s), qPrintable(logged));
         QVERIFY2(!logged.contains(u"s3gr"_s) && !logged.contains(u"9416"_s), qPrintable(logged));
+    }
+
+    // Every way a login can fail: neither the message shown nor the log
+    // carries the typed password, the settings' key or the statement that
+    // holds them (the log keeps the statement with both masked).
+    void noLoginErrorShowsOrLogsTheSecrets_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Overrides>("settings");
+        QTest::addColumn<bool>("logsTheStatement");
+        const QString key = u"chave-9416"_s;
+        const Overrides withKey{{u"login/aesKey"_s, key}};
+        QTest::newRow("wrong password") << QString() << u"0utr'a"_s << withKey << false;
+        QTest::newRow("first statement refused") << u"drop table cadperfil"_s << u"s3gr'ed"_s << withKey << true;
+        // AES_ENCRYPT's binary value compares with any column; the plain
+        // password cannot be compared with a greek one.
+        QTest::newRow("second statement refused")
+            << u"alter table cadusuario modify senha varchar(50) character set greek"_s << u"0utr'a"_s << withKey
+            << true;
+        QTest::newRow("user row without a column")
+            << u"alter table cadusuario drop column codcaixa"_s << u"s3gr'ed"_s << withKey << true;
+        QTest::newRow("company unreadable") << u"drop table cadempresa"_s << u"s3gr'ed"_s << withKey << false;
+        QTest::newRow("no key in the settings")
+            << QString() << u"s3gr'ed"_s << Overrides{{u"login/aesKey"_s, QString()}} << false;
+        QTest::newRow("a character set that is no name")
+            << QString() << u"s3gr'ed"_s
+            << Overrides{{u"login/aesKey"_s, key}, {u"login/charset"_s, u"latin1' or '1"_s}} << false;
+    }
+
+    void noLoginErrorShowsOrLogsTheSecrets()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(QString, typed);
+        QFETCH(Overrides, settings);
+        QFETCH(bool, logsTheStatement);
+        TestDatabase database(u"segredo"_s);
+        database.exec(u"insert into cadperfil (codperfil, nomeperfil) values (2, 'PRODUCAO')"_s);
+        database.exec(u"insert into cadempresa (codempresa) values (7)"_s);
+        database.exec(u"insert into cadusuario (codusur, login, senha, perfil) values "
+                      "(1, 'OPERADOR', AES_ENCRYPT('s3gr''ed', 'chave-9416'), 2)"_s);
+        TestWorkstation station;
+        station.writeSettings(settings);
+        station.pointAt(database.name());
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao principal;
+        frmOrdemProducao = &principal;
+        QVERIFY(principal.FormCreate());
+        // Without the settings' secrets: the statement's own shape must hide them.
+        SupportLog log(SupportLog::defaultFilePath(), {}, {});
+        if (!breakage.isEmpty())
+            database.exec(breakage);
+
+        seam.onModal = [&typed](QDialog *janela) {
+            auto *login = qobject_cast<TLogin *>(janela);
+            login->show();
+            login->activateWindow();
+            QApplication::setActiveWindow(login);
+            if (!QTest::qWaitForWindowActive(login))
+                qWarning("the login window did not become active");
+            QTest::keyClicks(login->ValorNome, u"OPERADOR"_s);
+            QTest::keyClick(login->ValorNome, Qt::Key_Return);
+            QTest::keyClicks(login->ValorSenha, typed);
+            QTest::keyClick(login->ValorSenha, Qt::Key_Return);
+            return login->result();
+        };
+        abreLogin(&principal);
+        frmOrdemProducao = nullptr;
+
+        QVERIFY2(!seam.shown.isEmpty(), "the login failed without a message");
+        const QString logged = readAll(SupportLog::defaultFilePath());
+        // Its first letters also find it escaped inside a literal.
+        const QStringList secrets{typed.left(4), u"chave-9416"_s, u"9416"_s, u"AES_ENCRYPT('"_s};
+        for (const QString &secret : secrets) {
+            for (const dialogs::Message &shown : std::as_const(seam.shown))
+                QVERIFY2(!shown.text.contains(secret, Qt::CaseInsensitive), qPrintable(shown.text));
+            QVERIFY2(!logged.contains(secret, Qt::CaseInsensitive), qPrintable(logged));
+        }
+        QCOMPARE(logged.contains(u"AES_ENCRYPT(***)"_s) || logged.contains(u"senha =  CONVERT(***)"_s),
+                 logsTheStatement);
     }
 
     // The main window tells the log when its connection was opened again.

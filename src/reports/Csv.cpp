@@ -1,0 +1,49 @@
+#include "reports/Csv.h"
+
+#include <QSaveFile>
+
+namespace reports {
+
+QString Csv::celula(const Celula &celula)
+{
+    QString valor = celula.valor;
+    if (!celula.numero && !valor.isEmpty()) {
+        const QChar primeiro = valor.at(0);
+        if (primeiro == QLatin1Char('=') || primeiro == QLatin1Char('+') || primeiro == QLatin1Char('-')
+            || primeiro == QLatin1Char('@') || primeiro == QLatin1Char('\t') || primeiro == QLatin1Char('\r'))
+            valor.prepend(QLatin1Char('\''));
+    }
+    if (valor.contains(QLatin1Char(';')) || valor.contains(QLatin1Char('"')) || valor.contains(QLatin1Char('\n'))
+        || valor.contains(QLatin1Char('\r'))) {
+        valor.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        valor = QLatin1Char('"') + valor + QLatin1Char('"');
+    }
+    return valor;
+}
+
+void Csv::linha(const QList<Celula> &celulas)
+{
+    QStringList partes;
+    partes.reserve(celulas.size());
+    for (const Celula &c : celulas)
+        partes.append(celula(c));
+    m_texto += partes.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+QByteArray Csv::conteudo() const
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + m_texto.toUtf8();
+}
+
+bool Csv::grava(const QString &caminho, QString &erro) const
+{
+    // Written aside and renamed at the end: a failure leaves no half file.
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo()) < 0 || !arquivo.commit()) {
+        erro = arquivo.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace reports

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "reports/PerdasPorSetor.h"
+
+#include <QList>
+#include <QStringList>
+
+class QChart;
+
+// The loss and time report as tables of text, the same for the screen's
+// grids, the spreadsheet and the PDF, and its chart.
+namespace reports {
+
+struct Tabela
+{
+    QStringList titulos;
+    QList<QStringList> linhas;
+    QList<bool> numericas; // per column: a number (right-aligned; never neutralised in a CSV)
+};
+
+enum class Destino { Tela, Planilha };
+
+Tabela tabelaSetores(const RelatorioPerdas &relatorio, Destino destino);
+Tabela tabelaMaioresPerdas(const RelatorioPerdas &relatorio, Destino destino);
+
+// "01/12/2026 a 31/12/2026 — SETOR: POLIMENTO" (TODOS without a department).
+QString descricaoDoPeriodo(const RelatorioPerdas &relatorio);
+
+// The chart of the change in percent per department: one lying bar per
+// department, the report's first on top (0 for a department without weight
+// in), labelled with the department's name as stored.
+void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio);
+
+} // namespace reports

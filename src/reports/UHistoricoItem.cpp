@@ -1,0 +1,275 @@
+#include "reports/UHistoricoItem.h"
+#include "ui_UHistoricoItem.h"
+
+#include "platform/db/Query.h"
+#include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/PictureButton.h"
+#include "reports/Csv.h"
+#include "reports/Formatos.h"
+#include "stations/ProductionStatements.h"
+
+#include <QDir>
+#include <algorithm>
+#include <memory>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+
+const QStringList TfrmHistoricoItem::TitulosDasColunas = {
+    QStringLiteral("SETOR"),        QStringLiteral("STATUS"),         QStringLiteral("INÍCIO"),
+    QStringLiteral("FIM"),          QStringLiteral("INICIADO POR"),   QStringLiteral("FINALIZADO POR"),
+    QStringLiteral("PESO ENTRADA"), QStringLiteral("PESO SAÍDA"),     QStringLiteral("VARIAÇÃO"),
+    QStringLiteral("PERMANÊNCIA"),  QStringLiteral("DIAS"),           QStringLiteral("OFICINA"),
+};
+
+namespace {
+
+constexpr int FiguraSair = 6;
+constexpr int FiguraPlanilha = 63;
+constexpr QSize TamanhoDaFigura(20, 20);
+const QString Atencao = QStringLiteral("Atenção");
+// The open visit stands out as the board's waiting cards do.
+const QColor FundoDaVisitaAberta(255, 255, 213);
+
+bool ehEnter(const QKeyEvent *tecla)
+{
+    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+}
+
+QString comZeros(qint64 numero, int digitos)
+{
+    return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0'));
+}
+
+qsizetype algarismosSignificativos(const QString &algarismos)
+{
+    qsizetype inicio = 0;
+    while (inicio < algarismos.size() && algarismos.at(inicio) == QLatin1Char('0'))
+        ++inicio;
+    return algarismos.size() - inicio;
+}
+
+QString dataHora(const QDateTime &momento)
+{
+    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+}
+
+// The texts of one visit, in the grid's column order; weights with the
+// given rewriting of the server's decimals.
+QStringList textos(const reports::Visita &visita, QString (*decimal)(const QString &))
+{
+    return {visita.reparticao,
+            visita.status,
+            dataHora(visita.inicio),
+            dataHora(visita.fim),
+            visita.usuarioInicio,
+            visita.usuarioFim,
+            decimal(visita.pesoEntrada),
+            decimal(visita.pesoSaida),
+            decimal(visita.variacao),
+            reports::duracao(visita.permanencia),
+            visita.diasDemora,
+            visita.oficina};
+}
+
+QString decimalNoCsv(const QString &texto)
+{
+    return reports::decimalComVirgula(texto, false);
+}
+
+} // namespace
+
+TfrmHistoricoItem::TfrmHistoricoItem(QWidget *owner, db::Connection *conexao)
+    : TfrmModelo(owner, conexao)
+    , qryAcha(new db::Query(this->conexao(), this, QStringLiteral("qryAcha")))
+{
+    setObjectName(QStringLiteral("frmHistoricoItem"));
+    montaTela();
+}
+
+TfrmHistoricoItem::~TfrmHistoricoItem()
+{
+    desligaControles();
+}
+
+void TfrmHistoricoItem::montaTela()
+{
+    Ui::TfrmHistoricoItem formulario;
+    desenha(formulario);
+    Label7 = formulario.Label7;
+    edtCodigo = formulario.edtCodigo;
+    btnExportar = formulario.btnExportar;
+    btnSair = formulario.btnSair;
+    Label1 = formulario.Label1;
+    Label2 = formulario.Label2;
+    grdVisitas = formulario.grdVisitas;
+
+    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setIconSize(TamanhoDaFigura);
+    btnExportar->setPictures(Imagens, ImagensHot, FiguraPlanilha);
+    btnExportar->setIconSize(TamanhoDaFigura);
+    // As the station's field: every digit scanned reaches the lookup, which refuses a code too long.
+    edtCodigo->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
+    grdVisitas->setColumnCount(NumeroDeColunas);
+    // Titles of two words on two lines: every column fits the screen's width.
+    QStringList titulos = TitulosDasColunas;
+    for (QString &titulo : titulos)
+        titulo.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    grdVisitas->setHorizontalHeaderLabels(titulos);
+    grdVisitas->verticalHeader()->hide();
+    grdVisitas->verticalHeader()->setDefaultSectionSize(grdVisitas->fontMetrics().height() + 6);
+    grdVisitas->horizontalHeader()->setStretchLastSection(true);
+
+    connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
+            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtCodigoKeyPress(tecla); }); });
+    connect(btnExportar, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnExportarClick(); }); });
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+}
+
+void TfrmHistoricoItem::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    if (Key->key() == Qt::Key_Escape)
+        btnSair->click();
+}
+
+void TfrmHistoricoItem::btnSairClick()
+{
+    close();
+}
+
+void TfrmHistoricoItem::edtCodigoKeyPress(QKeyEvent *Key)
+{
+    if (ehEnter(Key))
+        consultaItem();
+}
+
+void TfrmHistoricoItem::limpa()
+{
+    m_visitas.clear();
+    m_codigoConsultado.clear();
+    Label1->clear();
+    Label2->clear();
+    grdVisitas->setRowCount(0);
+}
+
+void TfrmHistoricoItem::consultaItem()
+{
+    // The station's rules: the digits as read, a code too long refused,
+    // an item without visits "not in production". The grid never keeps
+    // another item's visits under a new code.
+    const QString codigo = SomenteNumeros(edtCodigo->text());
+    limpa();
+    if (algarismosSignificativos(codigo) > AlgarismosDoCodigo) {
+        dialogs::message(this,
+                         QStringLiteral("Código de barras longo demais: o código de um item tem no máximo %1 "
+                                        "algarismos.\rNada foi consultado: leia o código de barras do item novamente.")
+                             .arg(AlgarismosDoCodigo),
+                         Atencao, dialogs::Icon::Warning);
+        edtCodigo->setFocus();
+        edtCodigo->selectAll();
+        return;
+    }
+
+    QList<reports::Visita> visitas = reports::leHistorico(*qryEu, codigo);
+    qryEu->close();
+    if (visitas.isEmpty()) {
+        dialogs::message(this, QStringLiteral("Item não lançado na produção"), Atencao, dialogs::Icon::Warning);
+        edtCodigo->setFocus();
+        edtCodigo->selectAll();
+        return;
+    }
+
+    qryAcha->close();
+    qryAcha->setSql(stations::statements::itemRow(codigo));
+    qryAcha->open();
+    if (!qryAcha->isEmpty()) {
+        // The station's first two lines.
+        const auto campo = [this](const char *nome) { return qryAcha->fieldByName(QLatin1String(nome)); };
+        Label1->setText(QStringLiteral("CLIENTE: ") + comZeros(campo("codcli").asInteger(), 5)
+                        + QStringLiteral(" | O.S: ") + comZeros(campo("numped").asInteger(), 6)
+                        + QStringLiteral(" | DT: ") + campo("dtpedido").asDisplayText());
+        Label2->setText(TiraAcentos(campo("DESCRICAO").asString()) + QStringLiteral(" | ")
+                        + campo("tiposervico").asString() + QStringLiteral(" | ") + campo("obs").asString());
+    }
+    qryAcha->close();
+
+    m_visitas = std::move(visitas);
+    m_codigoConsultado = codigo;
+    mostraVisitas();
+}
+
+void TfrmHistoricoItem::mostraVisitas()
+{
+    grdVisitas->setRowCount(static_cast<int>(m_visitas.size()));
+    for (int linha = 0; linha < m_visitas.size(); ++linha) {
+        const reports::Visita &visita = m_visitas.at(linha);
+        const QStringList valores = textos(visita, &reports::decimalNaTela);
+        for (int coluna = 0; coluna < NumeroDeColunas; ++coluna) {
+            auto *celula = new QTableWidgetItem(valores.at(coluna));
+            if (coluna >= ColPesoEntrada && coluna <= ColDias)
+                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (visita.aberta) {
+                QFont negrito = grdVisitas->font();
+                negrito.setBold(true);
+                celula->setFont(negrito);
+                celula->setBackground(FundoDaVisitaAberta);
+            }
+            grdVisitas->setItem(linha, coluna, celula);
+        }
+    }
+    grdVisitas->resizeColumnsToContents();
+    if (!m_visitas.isEmpty())
+        grdVisitas->scrollToBottom();
+}
+
+void TfrmHistoricoItem::btnExportarClick()
+{
+    if (m_visitas.isEmpty()) {
+        dialogs::message(this, QStringLiteral("Leia o código de barras de um item antes de exportar."), Atencao,
+                         dialogs::Icon::Warning);
+        return;
+    }
+    const QString caminho = dialogs::saveFileName(
+        this, QStringLiteral("Exportar o histórico do item"),
+        QDir::home().filePath(QStringLiteral("historico-item-") + m_codigoConsultado + QStringLiteral(".csv")),
+        QStringLiteral("Planilha CSV (*.csv)"));
+    if (caminho.isEmpty())
+        return;
+
+    reports::Csv csv;
+    QList<reports::Csv::Celula> titulos{reports::Csv::texto(QStringLiteral("ITEM"))};
+    for (const QString &titulo : TitulosDasColunas)
+        titulos.append(reports::Csv::texto(titulo));
+    csv.linha(titulos);
+    for (const reports::Visita &visita : m_visitas) {
+        const QStringList valores = textos(visita, &decimalNoCsv);
+        QList<reports::Csv::Celula> linha{reports::Csv::numero(m_codigoConsultado)};
+        for (int coluna = 0; coluna < NumeroDeColunas; ++coluna) {
+            const bool numerica = (coluna >= ColPesoEntrada && coluna <= ColVariacao) || coluna == ColDias;
+            linha.append(numerica ? reports::Csv::numero(valores.at(coluna)) : reports::Csv::texto(valores.at(coluna)));
+        }
+        csv.linha(linha);
+    }
+    QString erro;
+    if (!csv.grava(caminho, erro)) {
+        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
+                         Atencao, dialogs::Icon::Error);
+        return;
+    }
+    dialogs::message(this, QStringLiteral("Histórico gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+}
+
+int mostraHistoricoItem(QWidget *dono, const QString &codigo)
+{
+    std::unique_ptr<TfrmHistoricoItem> tela(criaTela<TfrmHistoricoItem>(dono));
+    frmHistoricoItem = tela.get();
+    const QString digitos = TfrmModelo::SomenteNumeros(codigo);
+    if (std::any_of(digitos.cbegin(), digitos.cend(), [](QChar c) { return c != QLatin1Char('0'); })) {
+        tela->edtCodigo->setText(digitos);
+        dialogs::guard(tela.get(), [&] { tela->consultaItem(); });
+    }
+    return dialogs::showModal(tela.get());
+}

@@ -1,0 +1,223 @@
+#include "reports/UPerdasTempos.h"
+#include "ui_UPerdasTempos.h"
+
+#include "platform/db/Query.h"
+#include "platform/widgets/PictureButton.h"
+#include "reports/Csv.h"
+#include "reports/RelatorioPdf.h"
+#include "reports/TabelasPerdas.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+
+const QString TfrmPerdasTempos::MensagemPeriodoInvertido =
+    QStringLiteral("A data inicial é posterior à data final.\rCorrija o período: nada foi consultado.");
+
+namespace {
+
+constexpr int FiguraSair = 6;
+constexpr int FiguraGerar = 8;
+constexpr int FiguraPlanilha = 63;
+constexpr int FiguraPdf = 7;
+constexpr QSize TamanhoDaFigura(20, 20);
+const QString Atencao = QStringLiteral("Atenção");
+
+void mostraTabela(QTableWidget &grade, const reports::Tabela &tabela)
+{
+    grade.clear();
+    grade.setColumnCount(static_cast<int>(tabela.titulos.size()));
+    grade.setHorizontalHeaderLabels(tabela.titulos);
+    grade.setRowCount(static_cast<int>(tabela.linhas.size()));
+    for (int linha = 0; linha < tabela.linhas.size(); ++linha)
+        for (int coluna = 0; coluna < tabela.titulos.size(); ++coluna) {
+            auto *celula = new QTableWidgetItem(tabela.linhas.at(linha).value(coluna));
+            if (tabela.numericas.value(coluna))
+                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grade.setItem(linha, coluna, celula);
+        }
+    grade.resizeColumnsToContents();
+}
+
+void escreveTabela(reports::Csv &csv, const reports::Tabela &tabela)
+{
+    QList<reports::Csv::Celula> titulos;
+    for (const QString &titulo : tabela.titulos)
+        titulos.append(reports::Csv::texto(titulo));
+    csv.linha(titulos);
+    for (const QStringList &linha : tabela.linhas) {
+        QList<reports::Csv::Celula> celulas;
+        for (qsizetype coluna = 0; coluna < linha.size(); ++coluna)
+            celulas.append(tabela.numericas.value(coluna) ? reports::Csv::numero(linha.at(coluna))
+                                                          : reports::Csv::texto(linha.at(coluna)));
+        csv.linha(celulas);
+    }
+}
+
+} // namespace
+
+TfrmPerdasTempos::TfrmPerdasTempos(QWidget *owner, db::Connection *conexao)
+    : TfrmModelo(owner, conexao)
+    , qryLista(new db::Query(this->conexao(), this, QStringLiteral("qryLista")))
+{
+    setObjectName(QStringLiteral("frmPerdasTempos"));
+    montaTela();
+}
+
+TfrmPerdasTempos::~TfrmPerdasTempos()
+{
+    desligaControles();
+}
+
+void TfrmPerdasTempos::montaTela()
+{
+    Ui::TfrmPerdasTempos formulario;
+    desenha(formulario);
+    Label1 = formulario.Label1;
+    edtInicio = formulario.edtInicio;
+    Label2 = formulario.Label2;
+    edtFim = formulario.edtFim;
+    Label3 = formulario.Label3;
+    cmbSetor = formulario.cmbSetor;
+    btnGerar = formulario.btnGerar;
+    btnCsv = formulario.btnCsv;
+    btnPdf = formulario.btnPdf;
+    btnSair = formulario.btnSair;
+    grdSetores = formulario.grdSetores;
+    chtVariacao = formulario.chtVariacao;
+    Label4 = formulario.Label4;
+    grdPerdas = formulario.grdPerdas;
+
+    btnGerar->setPictures(Imagens, ImagensHot, FiguraGerar);
+    btnCsv->setPictures(Imagens, ImagensHot, FiguraPlanilha);
+    btnPdf->setPictures(Imagens, ImagensHot, FiguraPdf);
+    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    for (widgets::PictureButton *botao : {btnGerar, btnCsv, btnPdf, btnSair})
+        botao->setIconSize(TamanhoDaFigura);
+    for (QTableWidget *grade : {grdSetores, grdPerdas}) {
+        grade->verticalHeader()->hide();
+        grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
+        grade->horizontalHeader()->setStretchLastSection(true);
+    }
+    chtVariacao->setRenderHint(QPainter::Antialiasing);
+    chtVariacao->chart()->setTitle(QStringLiteral("VARIAÇÃO DE PESO (%) POR SETOR"));
+    chtVariacao->chart()->legend()->hide();
+
+    // The current month.
+    const QDate hoje = QDate::currentDate();
+    edtInicio->setDate(QDate(hoje.year(), hoje.month(), 1));
+    edtFim->setDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+
+    connect(btnGerar, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnGerarClick(); }); });
+    connect(btnCsv, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnCsvClick(); }); });
+    connect(btnPdf, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnPdfClick(); }); });
+    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+}
+
+void TfrmPerdasTempos::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    m_departamentos = reports::leDepartamentos(*qryEu);
+    cmbSetor->clear();
+    cmbSetor->addItem(QStringLiteral("TODOS"), QString());
+    for (const reports::Departamento &departamento : m_departamentos)
+        cmbSetor->addItem(departamento.nome, departamento.codigo);
+    btnGerarClick();
+}
+
+void TfrmPerdasTempos::FormKeyDown(QKeyEvent *Key)
+{
+    TfrmModelo::FormKeyDown(Key);
+    if (Key->key() == Qt::Key_Escape)
+        btnSair->click();
+    else if (Key->key() == Qt::Key_F5)
+        btnGerar->click();
+}
+
+void TfrmPerdasTempos::btnSairClick()
+{
+    close();
+}
+
+void TfrmPerdasTempos::btnGerarClick()
+{
+    if (edtInicio->date() > edtFim->date()) {
+        dialogs::message(this, MensagemPeriodoInvertido, Atencao, dialogs::Icon::Warning);
+        edtInicio->setFocus();
+        return;
+    }
+    const reports::Departamento setor{cmbSetor->currentData().toString(),
+                                      cmbSetor->currentIndex() > 0 ? cmbSetor->currentText() : QString()};
+    // A failing statement leaves the previous report on screen, whole.
+    reports::RelatorioPerdas relatorio =
+        reports::levantaPerdas(*qryEu, *qryLista, edtInicio->date(), edtFim->date(), setor, m_departamentos);
+    m_relatorio = std::move(relatorio);
+    m_gerado = true;
+    mostraTabela(*grdSetores, reports::tabelaSetores(m_relatorio, reports::Destino::Tela));
+    mostraTabela(*grdPerdas, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Tela));
+    reports::montaGrafico(*chtVariacao->chart(), m_relatorio);
+}
+
+bool TfrmPerdasTempos::temRelatorio()
+{
+    if (m_gerado)
+        return true;
+    dialogs::message(this, QStringLiteral("Gere o relatório antes de exportar."),
+                     Atencao, dialogs::Icon::Warning);
+    return false;
+}
+
+QString TfrmPerdasTempos::arquivoEscolhido(const QString &titulo, const QString &extensao, const QString &filtro)
+{
+    const QString nome = QStringLiteral("perdas-e-tempos-") + m_relatorio.inicio.toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral("-") + m_relatorio.fim.toString(QStringLiteral("yyyyMMdd")) + extensao;
+    return dialogs::saveFileName(this, titulo, QDir::home().filePath(nome), filtro);
+}
+
+void TfrmPerdasTempos::btnCsvClick()
+{
+    if (!temRelatorio())
+        return;
+    const QString caminho =
+        arquivoEscolhido(QStringLiteral("Exportar o relatório (CSV)"), QStringLiteral(".csv"),
+                         QStringLiteral("Planilha CSV (*.csv)"));
+    if (caminho.isEmpty())
+        return;
+    reports::Csv csv;
+    csv.linha({reports::Csv::texto(QStringLiteral("PERDAS E TEMPOS POR SETOR")),
+               reports::Csv::texto(reports::descricaoDoPeriodo(m_relatorio))});
+    escreveTabela(csv, reports::tabelaSetores(m_relatorio, reports::Destino::Planilha));
+    csv.linha({});
+    csv.linha({reports::Csv::texto(QStringLiteral("AS DEZ MAIORES PERDAS DO PERÍODO"))});
+    escreveTabela(csv, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Planilha));
+    QString erro;
+    if (!csv.grava(caminho, erro)) {
+        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
+                         Atencao, dialogs::Icon::Error);
+        return;
+    }
+    dialogs::message(this, QStringLiteral("Relatório gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+}
+
+void TfrmPerdasTempos::btnPdfClick()
+{
+    if (!temRelatorio())
+        return;
+    const QString caminho = arquivoEscolhido(QStringLiteral("Exportar o relatório (PDF)"), QStringLiteral(".pdf"),
+                                             QStringLiteral("Documento PDF (*.pdf)"));
+    if (caminho.isEmpty())
+        return;
+    QString erro;
+    if (!reports::gravaPdf(caminho, m_relatorio, erro)) {
+        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
+                         Atencao, dialogs::Icon::Error);
+        return;
+    }
+    dialogs::message(this, QStringLiteral("Relatório gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+}

@@ -1,0 +1,363 @@
+#include "support/TestDatabase.h"
+#include "support/TestWorkstation.h"
+
+#include "data/SchemaAdditions.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/PictureButton.h"
+#include "reports/RelatorioPdf.h"
+#include "reports/UPerdasTempos.h"
+
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Weight change and time per department on the real server: the figures
+// of a small workshop whose weights and times are known, the period and
+// the department filter, the chart, the ten largest losses, and the
+// spreadsheet and PDF with names a spreadsheet or a page could mistake
+// for something else.
+class TestPerdasTempos : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestWorkstation> m_estacao;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<db::Connection> m_conexao;
+    std::unique_ptr<dialogs::TestSeam> m_seam;
+    QTemporaryDir m_pasta;
+
+    static inline const QString Polimento = u"D'OURO \\ 100% \"FINO\"; <&> ÁÉ"_s;
+    static inline const QString Formula = u"=cmd|' /C calc'!A0"_s;
+
+    void visita(int reparticao, int item, const QString &entrada, const QString &saida, const QString &permanencia,
+                const QString &fim, const QString &quemFechou = u"OPERADOR"_s)
+    {
+        m_db->exec(u"insert into situacao (coditem, numped, codcli, codReparticao, reparticao, status, usuario, "
+                   "DataHoraInicio, pesoEntrada, DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) values "
+                   "(%1, 317, 42, %2, 'COPIADO', 'FINALIZADO', 'OPERADOR', %5 - interval 1 day, %3, %5, %6, %4, %7)"_s
+                       .arg(item)
+                       .arg(reparticao)
+                       .arg(entrada, saida, fim, m_db->admin().quote(quemFechou), permanencia));
+    }
+
+    // Three departments of the board and one that left it; November 2026:
+    //   RECEPÇÃO: 1.000→0.990 (1 h), 2.000→1.500 (3 h), 1.500→1.500 (50 h, item 2
+    //     again), NULL→1.000 (2 h): weighed 4.500→3.990, −0.510, −11.33 %,
+    //     median 2:30:00, average 14:00:00, one visit without weight;
+    //   the polishing (hostile name): 5.123→5.000 closed at the period's last
+    //     second, 0.333→0.334; an open visit and two closed just outside;
+    //   the formula-named one: 1.000→0.900 without a time, closed by a user
+    //     named like a formula;
+    //   department 9, only in the visits ("ANTIGO").
+    void oficina()
+    {
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'RECEPÇÃO'), (2, %1), (3, %2)"_s
+                       .arg(m_db->admin().quote(Polimento), m_db->admin().quote(Formula)));
+        visita(1, 1, u"1.000"_s, u"0.990"_s, u"'01:00:00'"_s, u"'2026-11-03 10:00:00'"_s);
+        visita(1, 2, u"2.000"_s, u"1.500"_s, u"'03:00:00'"_s, u"'2026-11-10 10:00:00'"_s);
+        visita(1, 2, u"1.500"_s, u"1.500"_s, u"'50:00:00'"_s, u"'2026-11-20 10:00:00'"_s);
+        visita(1, 3, u"NULL"_s, u"1.000"_s, u"'02:00:00'"_s, u"'2026-11-21 10:00:00'"_s);
+        visita(2, 4, u"5.123"_s, u"5.000"_s, u"'00:30:00'"_s, u"'2026-11-30 23:59:59'"_s);
+        visita(2, 5, u"0.333"_s, u"0.334"_s, u"'00:10:00'"_s, u"'2026-11-01 00:00:00'"_s);
+        visita(2, 7, u"1.000"_s, u"0.100"_s, u"'00:10:00'"_s, u"'2026-12-01 00:00:00'"_s);
+        visita(2, 8, u"1.000"_s, u"0.100"_s, u"'00:10:00'"_s, u"'2026-10-31 23:59:59'"_s);
+        // Open (nobody closed it), though something else wrote an end into it.
+        m_db->exec(u"insert into situacao (coditem, codReparticao, status, DataHoraInicio, pesoEntrada, DataHoraFim, "
+                   "pesoSaida) values (6, 2, 'INICIADO', '2026-11-15 10:00:00', 9.000, '2026-11-15 12:00:00', 1.000)"_s);
+        visita(3, 9, u"1.000"_s, u"0.900"_s, u"NULL"_s, u"'2026-11-15 10:00:00'"_s, Formula);
+        m_db->exec(u"insert into situacao (coditem, codReparticao, reparticao, status, DataHoraInicio, pesoEntrada, "
+                   "DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) values "
+                   "(10, 9, 'ANTIGO', 'FINALIZADO', '2026-11-04', 2.000, '2026-11-05', 'MARIA', 2.000, '24:00:00')"_s);
+    }
+
+    std::unique_ptr<TfrmPerdasTempos> abre()
+    {
+        return std::unique_ptr<TfrmPerdasTempos>(criaTela<TfrmPerdasTempos>(nullptr, m_conexao.get()));
+    }
+
+    static void gera(TfrmPerdasTempos &tela, QDate inicio, QDate fim, const QString &setor = u"TODOS"_s)
+    {
+        tela.edtInicio->setDate(inicio);
+        tela.edtFim->setDate(fim);
+        tela.cmbSetor->setCurrentIndex(tela.cmbSetor->findText(setor));
+        tela.btnGerar->click();
+    }
+
+    static void novembro(TfrmPerdasTempos &tela, const QString &setor = u"TODOS"_s)
+    {
+        gera(tela, QDate(2026, 11, 1), QDate(2026, 11, 30), setor);
+    }
+
+    static QStringList linhas(const QTableWidget &grade)
+    {
+        QStringList resultado;
+        for (int r = 0; r < grade.rowCount(); ++r) {
+            QStringList celulas;
+            for (int c = 0; c < grade.columnCount(); ++c)
+                celulas.append(grade.item(r, c) ? grade.item(r, c)->text() : QString());
+            resultado.append(celulas.join(u'|'));
+        }
+        return resultado;
+    }
+
+    // The chart's bars, top to bottom, as "department=value" (the axis
+    // shows its labels as rich text).
+    static QStringList barras(TfrmPerdasTempos &tela)
+    {
+        QChart *grafico = tela.chtVariacao->chart();
+        const QList<QAbstractSeries *> series = grafico->series();
+        if (series.size() != 1)
+            return {u"not one series"_s};
+        auto *serie = qobject_cast<QAbstractBarSeries *>(series.first());
+        const QList<QAbstractAxis *> eixos = grafico->axes(Qt::Vertical, serie);
+        auto *setores = eixos.size() == 1 ? qobject_cast<QBarCategoryAxis *>(eixos.first()) : nullptr;
+        if (!serie || serie->count() != 1 || !setores)
+            return {u"not one set of bars along the departments"_s};
+        QBarSet *conjunto = serie->barSets().first();
+        QStringList resultado;
+        for (int i = conjunto->count() - 1; i >= 0; --i)
+            resultado.append(QTextDocumentFragment::fromHtml(setores->at(i)).toPlainText() + u'='
+                             + QString::number(conjunto->at(i)));
+        return resultado;
+    }
+
+    QByteArray exporta(widgets::PictureButton *botao, const QString &nome)
+    {
+        const QString caminho = m_pasta.filePath(nome);
+        m_seam->savePaths = {caminho};
+        botao->click();
+        QFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return {};
+        return arquivo.readAll();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void init()
+    {
+        m_estacao = std::make_unique<TestWorkstation>();
+        m_estacao->writeInBkp(u"rotinas.txt"_s, QByteArray());
+        m_db = std::make_unique<TestDatabase>(u"perdastempos"_s);
+        m_db->exec(data::schema::AddCodFornec);
+        m_conexao = std::make_unique<db::Connection>();
+        TestDatabase::configure(*m_conexao, m_db->name());
+        m_conexao->open();
+        m_seam = std::make_unique<dialogs::TestSeam>();
+    }
+
+    void cleanup()
+    {
+        m_seam.reset();
+        m_conexao.reset();
+        m_db.reset();
+        m_estacao.reset();
+    }
+
+    void perDepartmentInTheBoardsOrder()
+    {
+        oficina();
+        const auto tela = abre();
+        novembro(*tela);
+        QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'\n')));
+        // Open visits and visits closed outside the period do not count; a
+        // missing weight is counted apart and leaves the weights alone;
+        // times beyond 24 hours stay whole.
+        QCOMPARE(linhas(*tela->grdSetores),
+                 (QStringList{u"RECEPÇÃO|4|3|4,500|3,990|-0,510|-11,33|02:30:00|14:00:00|1"_s,
+                              Polimento + u"|2|2|5,456|5,334|-0,122|-2,24|00:20:00|00:20:00|0"_s,
+                              Formula + u"|1|1|1,000|0,900|-0,100|-10,00|||0"_s,
+                              u"ANTIGO|1|1|2,000|2,000|0,000|0,00|24:00:00|24:00:00|0"_s}));
+        QCOMPARE(tela->grdSetores->horizontalHeaderItem(6)->text(), u"VARIAÇÃO (%)"_s);
+
+        // The ten largest losses: gains, no change and missing weights are not losses.
+        QCOMPARE(linhas(*tela->grdPerdas),
+                 (QStringList{u"2|317|RECEPÇÃO|10/11/2026 10:00:00|OPERADOR|2,000|1,500|-0,500"_s,
+                              u"4|317|"_s + Polimento + u"|30/11/2026 23:59:59|OPERADOR|5,123|5,000|-0,123"_s,
+                              u"9|317|"_s + Formula + u"|15/11/2026 10:00:00|"_s + Formula + u"|1,000|0,900|-0,100"_s,
+                              u"1|317|RECEPÇÃO|03/11/2026 10:00:00|OPERADOR|1,000|0,990|-0,010"_s}));
+
+        // One bar per department, its change in percent.
+        QCOMPARE(barras(*tela), (QStringList{u"RECEPÇÃO=-11.33"_s, Polimento + u"=-2.24"_s, Formula + u"=-10"_s,
+                                             u"ANTIGO=0"_s}));
+    }
+
+    void periodAndDepartment_data()
+    {
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QString>("setor");
+        QTest::addColumn<QStringList>("setores");
+        QTest::addColumn<int>("perdas");
+        QTest::newRow("one department") << QDate(2026, 11, 1) << QDate(2026, 11, 30) << Polimento
+                                        << QStringList{Polimento + u"|2|2|5,456|5,334|-0,122|-2,24|00:20:00|00:20:00|0"_s}
+                                        << 1;
+        QTest::newRow("the period's first day only")
+            << QDate(2026, 11, 1) << QDate(2026, 11, 1) << u"TODOS"_s
+            << QStringList{Polimento + u"|1|1|0,333|0,334|0,001|0,30|00:10:00|00:10:00|0"_s} << 0;
+        QTest::newRow("a day after the last second") << QDate(2026, 12, 1) << QDate(2026, 12, 1) << u"TODOS"_s
+                                                     << QStringList{Polimento + u"|1|1|1,000|0,100|-0,900|-90,00|00:10:00|00:10:00|0"_s}
+                                                     << 1;
+        QTest::newRow("an empty period") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << u"TODOS"_s << QStringList{}
+                                         << 0;
+    }
+
+    void periodAndDepartment()
+    {
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QString, setor);
+        QFETCH(QStringList, setores);
+        QFETCH(int, perdas);
+        oficina();
+        const auto tela = abre();
+        gera(*tela, inicio, fim, setor);
+        QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'\n')));
+        QCOMPARE(linhas(*tela->grdSetores), setores);
+        QCOMPARE(tela->grdPerdas->rowCount(), perdas);
+        QCOMPARE(barras(*tela).size(), setores.size());
+    }
+
+    // Names are not unique in cadreparticao; each department keeps its own bar.
+    void twoDepartmentsOfOneNameTwoBars()
+    {
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'BANHO'), (2, 'BANHO')"_s);
+        visita(1, 1, u"1.000"_s, u"0.990"_s, u"'01:00:00'"_s, u"'2026-11-03 10:00:00'"_s);
+        visita(2, 2, u"1.000"_s, u"1.020"_s, u"'01:00:00'"_s, u"'2026-11-03 10:00:00'"_s);
+        const auto tela = abre();
+        novembro(*tela);
+        QCOMPARE(barras(*tela), (QStringList{u"BANHO=-1"_s, u"BANHO (2)=2"_s}));
+    }
+
+    void theCurrentMonthAtFirstAndAReversedPeriodRefused()
+    {
+        oficina();
+        const auto tela = abre();
+        const QDate hoje = QDate::currentDate();
+        QCOMPARE(tela->edtInicio->date(), QDate(hoje.year(), hoje.month(), 1));
+        QCOMPARE(tela->edtFim->date(), QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+        QCOMPARE(tela->cmbSetor->currentText(), u"TODOS"_s);
+
+        novembro(*tela);
+        const QStringList antes = linhas(*tela->grdSetores);
+        gera(*tela, QDate(2026, 11, 30), QDate(2026, 11, 1));
+        QCOMPARE(m_seam->texts(), QStringList{TfrmPerdasTempos::MensagemPeriodoInvertido});
+        QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Warning);
+        QCOMPARE(linhas(*tela->grdSetores), antes);
+    }
+
+    // Weights near the column's limit over thousands of visits: the totals
+    // are the server's SUM to the last decimal (a double keeps 15 or 16 digits).
+    void totalsEqualTheDatabasesOwnSum()
+    {
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'BANHO')"_s);
+        m_db->exec(u"insert into situacao (coditem, numped, codReparticao, status, DataHoraInicio, pesoEntrada, "
+                   "DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) "
+                   "select seq, 1, 1, 'FINALIZADO', '2026-11-01', 987654321987.123 + seq / 1000, "
+                   "'2026-11-02' + interval seq second, 'OPERADOR', 987654321987.123 - seq / 997, "
+                   "sec_to_time(seq) from seq_1_to_3000"_s);
+        const auto tela = abre();
+        novembro(*tela);
+        const QString filtro = u" from situacao where DataHoraFim >= '2026-11-01' and DataHoraFim < '2026-12-01'"_s;
+        const QString entrada = m_db->scalar(u"select sum(pesoEntrada)"_s + filtro);
+        const QString saida = m_db->scalar(u"select sum(pesoSaida)"_s + filtro);
+        const QString variacao = m_db->scalar(u"select sum(pesoSaida - pesoEntrada)"_s + filtro);
+        const auto naTela = [&](const QString &texto) -> QString {
+            // The server's digits, grouped and with a comma: 2962963...,123
+            const qsizetype ponto = texto.indexOf(u'.');
+            QString inteiro = texto.left(ponto);
+            const bool negativo = inteiro.startsWith(u'-');
+            if (negativo)
+                inteiro.remove(0, 1);
+            for (qsizetype p = inteiro.size() - 3; p > 0; p -= 3)
+                inteiro.insert(p, u'.');
+            return (negativo ? u"-"_s : QString()) + inteiro + u',' + texto.mid(ponto + 1);
+        };
+        QCOMPARE(tela->grdSetores->rowCount(), 1);
+        QCOMPARE(tela->grdSetores->item(0, 1)->text(), u"3000"_s);
+        QCOMPARE(tela->grdSetores->item(0, 3)->text(), naTela(entrada));
+        QCOMPARE(tela->grdSetores->item(0, 4)->text(), naTela(saida));
+        QCOMPARE(tela->grdSetores->item(0, 5)->text(), naTela(variacao));
+        QCOMPARE(tela->grdPerdas->rowCount(), 10);
+        QCOMPARE(tela->grdPerdas->item(0, 0)->text(), u"3000"_s);
+    }
+
+    void theSpreadsheetOpensAsTypedAndRunsNothing()
+    {
+        oficina();
+        const auto tela = abre();
+        novembro(*tela);
+        const QByteArray bytes = exporta(tela->btnCsv, u"perdas.csv"_s);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList linhasDoArquivo = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+        QCOMPARE(linhasDoArquivo.at(0),
+                 u"PERDAS E TEMPOS POR SETOR;01/11/2026 a 30/11/2026 — SETOR: TODOS"_s);
+        QCOMPARE(linhasDoArquivo.at(1),
+                 u"SETOR;VISITAS;ITENS;PESO ENTRADA;PESO SAÍDA;VARIAÇÃO (kg);VARIAÇÃO (%);TEMPO MEDIANO;TEMPO MÉDIO;SEM PESO"_s);
+        QCOMPARE(linhasDoArquivo.at(2), u"RECEPÇÃO;4;3;4,500;3,990;-0,510;-11,33;02:30:00;14:00:00;1"_s);
+        // Quotes doubled inside a quoted cell (it holds a semicolon); accents as they are.
+        QCOMPARE(linhasDoArquivo.at(3), u"\"D'OURO \\ 100% \"\"FINO\"\"; <&> ÁÉ\";2;2;5,456;5,334;-0,122;-2,24;00:20:00;00:20:00;0"_s);
+        // A name a spreadsheet would run as a formula is written as text.
+        QCOMPARE(linhasDoArquivo.at(4), u"'=cmd|' /C calc'!A0;1;1;1,000;0,900;-0,100;-10,00;;;0"_s);
+        QVERIFY(linhasDoArquivo.contains(u"9;317;'=cmd|' /C calc'!A0;15/11/2026 10:00:00;'=cmd|' /C calc'!A0;1,000;0,900;-0,100"_s));
+        QCOMPARE(m_seam->shown.last().icon, dialogs::Icon::Information);
+    }
+
+    void thePdfHoldsTheNamesAsStored()
+    {
+        oficina();
+        const auto tela = abre();
+        novembro(*tela);
+        const QByteArray bytes = exporta(tela->btnPdf, u"perdas.pdf"_s);
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.contains("/Count 2")); // the table, then the chart
+        QTextDocument paginas;
+        paginas.setHtml(reports::htmlDoRelatorio(tela->relatorio()));
+        const QString texto = paginas.toPlainText();
+        QVERIFY2(texto.contains(Polimento), qPrintable(texto));
+        QVERIFY(texto.contains(Formula));
+        QVERIFY(texto.contains(u"-11,33"_s));
+    }
+
+    void anExportThatCannotBeWrittenSaysSo()
+    {
+        oficina();
+        const auto tela = abre();
+        novembro(*tela);
+        const QString caminho = m_pasta.filePath(u"nao-existe/perdas.csv"_s);
+        for (widgets::PictureButton *botao : {tela->btnCsv, tela->btnPdf}) {
+            m_seam->shown.clear();
+            m_seam->savePaths = {caminho};
+            botao->click();
+            QCOMPARE(m_seam->shown.size(), 1);
+            QVERIFY(m_seam->shown.first().text.startsWith(u"Não foi possível gravar o arquivo\r"_s + caminho));
+            QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Error);
+        }
+        // Cancelled: nothing written, nothing said.
+        m_seam->shown.clear();
+        tela->btnCsv->click();
+        QVERIFY(m_seam->shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPerdasTempos)
+#include "tst_perdastempos.moc"
