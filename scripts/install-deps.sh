@@ -13,6 +13,7 @@ packages=(
     ninja-build
     pkg-config
     qt6-base-dev
+    qt6-serialport-dev
     qt6-charts-dev
     libmariadb-dev
     mariadb-server

@@ -4,6 +4,7 @@
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/scale/ScaleReader.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/Code39Barcode.h"
 #include "platform/widgets/NumericEdit.h"
@@ -82,6 +83,7 @@ TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
 {
     setObjectName(QStringLiteral("frmPontoPartida"));
     montaTela();
+    criaBalanca();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TempoOcioso);
     connect(Timer1, &QTimer::timeout, this, [this] { dialogs::guard(this, [this] { Timer1Timer(); }); });
@@ -112,6 +114,7 @@ void TfrmPontoPartida::montaTela()
     Label3 = formulario.Label3;
     Label4 = formulario.Label4;
     Label5 = formulario.Label5;
+    lblBalanca = formulario.lblBalanca;
 
     // What a form cannot hold: the button's picture from the screen's lists
     // (kept within the 41-pixel band) and the fonts designed in pixels. The
@@ -123,6 +126,7 @@ void TfrmPontoPartida::montaTela()
         widgets::setFontPixelSize(campo, 27);
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         widgets::setFontPixelSize(linha, 20);
+    widgets::setFontPixelSize(lblBalanca, 12);
     // Every digit the scanner sends reaches the lookup, which refuses a code too long.
     RzNumericEdit1->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
     // The form makes Memo1 read-only with click focus: support may select
@@ -136,6 +140,57 @@ void TfrmPontoPartida::montaTela()
             [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { RzNumericEdit1KeyPress(tecla); }); });
     connect(edtPeso, &widgets::CalcEdit::keyPressed, this,
             [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtPesoKeyPress(tecla); }); });
+}
+
+void TfrmPontoPartida::criaBalanca()
+{
+    const scale::ScaleSettings ajustes = scale::ScaleSettings::from(workstation::Settings::current());
+    if (!ajustes.configured()) {
+        // Hidden, it takes no room: the station is laid out as without it.
+        lblBalanca->hide();
+        return;
+    }
+    balanca = new scale::ScaleReader(ajustes, this);
+    balanca->setObjectName(QStringLiteral("balanca"));
+    connect(balanca, &scale::ScaleReader::finished, this, [this](const scale::ScaleResult &resultado) {
+        dialogs::guard(this, [&] { balancaRespondeu(resultado); });
+    });
+}
+
+void TfrmPontoPartida::leBalanca()
+{
+    if (!balanca)
+        return;
+    m_pesoAntesDaBalanca = edtPeso->text();
+    lblBalanca->setText(QStringLiteral("Lendo a balança…"));
+    lblBalanca->setToolTip({});
+    balanca->read();
+}
+
+void TfrmPontoPartida::interrompeBalanca()
+{
+    if (!balanca)
+        return;
+    balanca->cancel();
+    lblBalanca->clear();
+    lblBalanca->setToolTip({});
+}
+
+void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
+{
+    QString linha = resultado.describe(balanca->settings().timeoutMs);
+    if (resultado.hasWeight() && edtPeso->text() != m_pesoAntesDaBalanca)
+        linha += QStringLiteral(" Não foi usado: o peso foi digitado durante a leitura.");
+    else if (resultado.hasWeight()) {
+        // Digit for digit: what the scale read is what the step writes.
+        edtPeso->setExactValue(scale::kilogramText(resultado.thousandthsOfKilogram));
+        if (edtPeso->hasFocus())
+            edtPeso->selectAll(); // typing still replaces it
+    }
+    lblBalanca->setText(linha);
+    lblBalanca->setToolTip(linha);
+    if (!resultado.hasWeight())
+        workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
 
 void TfrmPontoPartida::FormCreate()
@@ -191,6 +246,7 @@ bool TfrmPontoPartida::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPontoPartida::Timer1Timer()
 {
+    interrompeBalanca();
     RzNumericEdit1->setValue(0);
     edtPeso->setValue(0);
     sessao::abreLogin(this);
@@ -214,6 +270,7 @@ void TfrmPontoPartida::RzNumericEdit1KeyPress(QKeyEvent *Key)
 void TfrmPontoPartida::consultaItem()
 {
     using namespace stations;
+    interrompeBalanca();
     Memo1->hide();
     RLBarcode1->show();
     UltimoStatus.clear();
@@ -295,13 +352,21 @@ void TfrmPontoPartida::consultaItem()
 
     RLBarcode1->setCaption(qryAcha->isEmpty() ? QString()
                                               : qryAcha->fieldByName(QStringLiteral("coditem")).asString());
+    if (!qryAcha->isEmpty())
+        leBalanca();
 }
 
 void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
 {
     SegueOperacao = 1;
-    if (ehEnter(Key))
+    if (Key->key() == Qt::Key_F2 && Key->modifiers() == Qt::NoModifier)
+        leBalanca();
+    if (ehEnter(Key)) {
+        // The operator confirms the weight the field shows now.
+        if (balanca && balanca->isReading())
+            interrompeBalanca();
         confirmaPeso();
+    }
 }
 
 void TfrmPontoPartida::confirmaPeso()
@@ -439,6 +504,7 @@ void TfrmPontoPartida::religaTimerOcioso()
 
 void TfrmPontoPartida::limpaEstacao()
 {
+    interrompeBalanca();
     edtPeso->setValue(0);
     RzNumericEdit1->clear();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})

@@ -16,6 +16,11 @@ namespace db {
 class Error;
 }
 
+namespace scale {
+class ScaleReader;
+struct ScaleResult;
+} // namespace scale
+
 namespace widgets {
 class CalcEdit;
 class Code39Barcode;
@@ -75,6 +80,11 @@ public:
     db::Query *qryTesta;
     // The idle timer: the login window switches it off while it is open.
     QTimer *Timer1;
+    // The workstation's scale, only when the settings name a scale port
+    // ([scale] port), and the line above the item's lines that says what it
+    // reported (hidden without a scale); the long text of a problem in its hint.
+    scale::ScaleReader *balanca = nullptr;
+    QLabel *lblBalanca = nullptr;
 
     void RzNumericEdit1KeyPress(QKeyEvent *Key);
     void RzNumericEdit1Change();
@@ -114,4 +124,13 @@ private:
     void confirmaPeso();
     void recebeItem(const QString &peso);
     void reiniciaTimer();
+    void criaBalanca();
+    // Asks the scale for a stable weight; it arrives in balancaRespondeu.
+    void leBalanca();
+    void balancaRespondeu(const scale::ScaleResult &resultado);
+    // Ends a running reading unreported and empties the scale's line.
+    void interrompeBalanca();
+    // The weight field's text when the running reading began: a weight that
+    // arrives after the operator changed the field does not overwrite it.
+    QString m_pesoAntesDaBalanca;
 };

@@ -24,3 +24,7 @@ target_link_libraries(tst_stationstep PRIVATE ordem_station_session)
 # the visits hold (bench/stationload, shared with the stations benchmark).
 ordem_add_test(tst_estacoesconcorrentes stations/tst_estacoesconcorrentes.cpp)
 target_link_libraries(tst_estacoesconcorrentes PRIVATE ordem_station_load)
+
+# The station reading the weight from a simulated serial scale.
+ordem_add_test(tst_balanca stations/tst_balanca.cpp)
+target_link_libraries(tst_balanca PRIVATE ordem_station_session)

@@ -61,6 +61,21 @@ void CalcEdit::setValue(double value)
     setText(displayText(roundToDecimals(value)));
 }
 
+bool CalcEdit::setExactValue(const QString &plainDecimal)
+{
+    static const QRegularExpression decimal(QStringLiteral("^(-?[0-9]+)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch match = decimal.match(plainDecimal);
+    if (!match.hasMatch())
+        return false;
+    const QString whole = match.captured(1);
+    const QString fraction = match.captured(2);
+    if (whole.size() - (whole.startsWith(QLatin1Char('-')) ? 1 : 0) > MaxIntegerDigits
+        || fraction.size() > DisplayDecimals)
+        return false;
+    setText(whole + QLocale().decimalPoint() + fraction.leftJustified(DisplayDecimals, QLatin1Char('0')));
+    return true;
+}
+
 QString CalcEdit::displayText(double value) const
 {
     QLocale locale;

@@ -24,6 +24,11 @@ public:
     // 0 while the box is empty; rounded to five decimals.
     double value() const;
     void setValue(double value);
+    // Shows a decimal given as text with a full stop ("12.345"), digit for
+    // digit: a weight read from a scale never passes through a double. False
+    // (and the box unchanged) when it is no plain decimal or has more whole
+    // digits than the box takes.
+    bool setExactValue(const QString &plainDecimal);
 
     // Opens the drop-down calculator under the box, starting from the value.
     void showCalculator();

@@ -1,0 +1,105 @@
+#include "platform/scale/ScaleSettings.h"
+
+#include "platform/workstation/Settings.h"
+
+namespace scale {
+
+namespace {
+
+// Reads one setting through `parse`; an empty value keeps the default, a
+// value `parse` refuses is noted as the settings' problem (the first only).
+template<typename T, typename Parse>
+void readSetting(const workstation::Settings &settings, const char *name, T &target, QString &problem, Parse parse)
+{
+    const QString key = QStringLiteral("scale/") + QLatin1String(name);
+    const QString text = settings.value(key).trimmed();
+    if (text.isEmpty())
+        return;
+    if (!parse(text.toLower(), target) && problem.isEmpty())
+        problem = key + QLatin1Char('=') + text;
+}
+
+bool number(const QString &text, int lowest, int highest, int &target)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < lowest || value > highest)
+        return false;
+    target = value;
+    return true;
+}
+
+} // namespace
+
+ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
+{
+    ScaleSettings result;
+    result.port = settings.value(QStringLiteral("scale/port")).trimmed();
+    QString &problem = result.problem;
+
+    readSetting(settings, "protocol", result.protocol, problem, [](const QString &text, Protocol &target) {
+        if (text == QLatin1String("toledo"))
+            target = Protocol::Toledo;
+        else if (text == QLatin1String("continuous"))
+            target = Protocol::Continuous;
+        else
+            return false;
+        return true;
+    });
+    readSetting(settings, "baud", result.baud, problem, [](const QString &text, qint32 &target) {
+        int value = 0;
+        if (!number(text, 1, 4000000, value))
+            return false;
+        target = value;
+        return true;
+    });
+    readSetting(settings, "dataBits", result.dataBits, problem, [](const QString &text, QSerialPort::DataBits &target) {
+        int value = 0;
+        if (!number(text, 5, 8, value))
+            return false;
+        target = QSerialPort::DataBits(value);
+        return true;
+    });
+    readSetting(settings, "parity", result.parity, problem, [](const QString &text, QSerialPort::Parity &target) {
+        if (text == QLatin1String("none"))
+            target = QSerialPort::NoParity;
+        else if (text == QLatin1String("even"))
+            target = QSerialPort::EvenParity;
+        else if (text == QLatin1String("odd"))
+            target = QSerialPort::OddParity;
+        else if (text == QLatin1String("mark"))
+            target = QSerialPort::MarkParity;
+        else if (text == QLatin1String("space"))
+            target = QSerialPort::SpaceParity;
+        else
+            return false;
+        return true;
+    });
+    readSetting(settings, "stopBits", result.stopBits, problem, [](const QString &text, QSerialPort::StopBits &target) {
+        if (text == QLatin1String("1"))
+            target = QSerialPort::OneStop;
+        else if (text == QLatin1String("1.5"))
+            target = QSerialPort::OneAndHalfStop;
+        else if (text == QLatin1String("2"))
+            target = QSerialPort::TwoStop;
+        else
+            return false;
+        return true;
+    });
+    readSetting(settings, "unit", result.unit, problem, [](const QString &text, Unit &target) {
+        if (text == QLatin1String("g"))
+            target = Unit::Gram;
+        else if (text == QLatin1String("kg"))
+            target = Unit::Kilogram;
+        else
+            return false;
+        return true;
+    });
+    readSetting(settings, "decimals", result.decimals, problem,
+                [](const QString &text, int &target) { return number(text, 0, 6, target); });
+    readSetting(settings, "timeoutMs", result.timeoutMs, problem,
+                [](const QString &text, int &target) { return number(text, 1, 600000, target); });
+    return result;
+}
+
+} // namespace scale
