@@ -38,18 +38,8 @@ bool ehEnter(const QKeyEvent *tecla)
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
 }
 
-QString comZeros(qint64 numero, int digitos)
-{
-    return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0'));
-}
-
-qsizetype algarismosSignificativos(const QString &algarismos)
-{
-    qsizetype inicio = 0;
-    while (inicio < algarismos.size() && algarismos.at(inicio) == QLatin1Char('0'))
-        ++inicio;
-    return algarismos.size() - inicio;
-}
+using data::algarismosSignificativos;
+using data::comZeros;
 
 QString dataHora(const QDateTime &momento)
 {
@@ -163,11 +153,7 @@ void TfrmHistoricoItem::consultaItem()
     const QString codigo = SomenteNumeros(edtCodigo->text());
     limpa();
     if (algarismosSignificativos(codigo) > AlgarismosDoCodigo) {
-        dialogs::message(this,
-                         QStringLiteral("Código de barras longo demais: o código de um item tem no máximo %1 "
-                                        "algarismos.\rNada foi consultado: leia o código de barras do item novamente.")
-                             .arg(AlgarismosDoCodigo),
-                         Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, data::mensagemCodigoLongo(), Atencao, dialogs::Icon::Warning);
         edtCodigo->setFocus();
         edtCodigo->selectAll();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CodigoDeBarras.h"
 #include "reports/HistoricoItem.h"
 #include "screens/base/UModelo.h"
 
@@ -43,7 +44,7 @@ public:
     };
     static const QStringList TitulosDasColunas;
     // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
-    static constexpr int AlgarismosDoCodigo = 10;
+    static constexpr int AlgarismosDoCodigo = data::AlgarismosDoCodigo;
 
     explicit TfrmHistoricoItem(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
     ~TfrmHistoricoItem() override;

@@ -36,10 +36,7 @@ bool AvisoDoMotorMostrado = false;
 const QString TfrmPontoPartida::MensagemLeiaDeNovo = QStringLiteral(
     "A última leitura do código de barras não encontrou o item na produção.\r"
     "Nada foi gravado: leia o código de barras do item novamente.");
-const QString TfrmPontoPartida::MensagemCodigoLongo = QStringLiteral(
-    "Código de barras longo demais: o código de um item tem no máximo %1 algarismos.\r"
-    "Nada foi consultado: leia o código de barras do item novamente.")
-                                                          .arg(TfrmPontoPartida::AlgarismosDoCodigo);
+const QString TfrmPontoPartida::MensagemCodigoLongo = data::mensagemCodigoLongo();
 
 namespace {
 
@@ -52,20 +49,8 @@ bool ehEnter(const QKeyEvent *tecla)
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
 }
 
-// Format "0000…": the whole number with at least `digitos` digits.
-QString comZeros(qint64 numero, int digitos)
-{
-    return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0'));
-}
-
-// Leading zeros do not count: 0001001 is item 1001.
-qsizetype algarismosSignificativos(const QString &algarismos)
-{
-    qsizetype inicio = 0;
-    while (inicio < algarismos.size() && algarismos.at(inicio) == QLatin1Char('0'))
-        ++inicio;
-    return algarismos.size() - inicio;
-}
+using data::algarismosSignificativos;
+using data::comZeros;
 
 bool soOEnunciadoFoiRecusado(const db::Error &erro)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CodigoDeBarras.h"
 #include "screens/base/UModelo.h"
 #include "stations/Estacao.h"
 #include "stations/ProductionStatements.h"
@@ -56,7 +57,7 @@ public:
     // The weight step after a lookup that found no visit of the item.
     static const QString MensagemLeiaDeNovo;
     // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
-    static constexpr int AlgarismosDoCodigo = 10;
+    static constexpr int AlgarismosDoCodigo = data::AlgarismosDoCodigo;
     static const QString MensagemCodigoLongo;
 
     explicit TfrmPontoPartida(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
