@@ -6,6 +6,7 @@
 #
 #   bench/run.sh                       every benchmark
 #   bench/run.sh statusgeral           the status board only
+#   bench/run.sh painel                the wall display's memory over 10,000 refreshes
 #   bench/run.sh estacoes [SECONDS]    the stations only (30 s per round by default;
 #                                      fewer for a quick look)
 #   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled databases afterwards
@@ -18,10 +19,11 @@ cd "$repo"
 which="${1:-all}"
 seconds="${2:-30}"
 case "$which" in
-all) targets=(bench_statusgeral bench_estacoes) ;;
+all) targets=(bench_statusgeral bench_estacoes bench_painel) ;;
 statusgeral) targets=(bench_statusgeral) ;;
+painel) targets=(bench_painel) ;;
 estacoes) targets=(bench_estacoes) ;;
-*) echo "usage: bench/run.sh [all|statusgeral|estacoes [SECONDS]]" >&2; exit 2 ;;
+*) echo "usage: bench/run.sh [all|statusgeral|painel|estacoes [SECONDS]]" >&2; exit 2 ;;
 esac
 
 mkdir -p build-bench
@@ -41,6 +43,10 @@ for target in "${targets[@]}"; do
     bench_statusgeral)
         ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
             ./build-bench/bench/bench_statusgeral
+        ;;
+    bench_painel)
+        ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
+            ./build-bench/bench/bench_painel
         ;;
     bench_estacoes)
         # The server directory lets the benchmark restart the server mid-round.
