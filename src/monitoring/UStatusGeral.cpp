@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <chrono>
@@ -250,14 +249,13 @@ void TfrmStatusGeral::btnAtualizarClick()
     const QString separadorDecimal = QLocale().decimalPoint();
     m_semConexaoDesde = QDateTime();
     lblConexao->hide();
-    // The board is rebuilt under the reader's eyes: where they scrolled to stays.
-    const int horizontal = Planilha->horizontalScrollBar()->value();
-    const int vertical = Planilha->verticalScrollBar()->value();
 
     Label1->setText(QStringLiteral("ÚLTIMA ATUALIZAÇÃO ") + agora.date().toString(db::shortDateFormat())
                     + QLatin1Char(' ') + agora.time().toString(monitoring::FormatoHora));
     LimpaPlanilha(Planilha);
 
+    // The grid keeps its shape where it can and is filled in place, so that a
+    // refresh of its own leaves the board scrolled where the reader left it.
     {
         widgets::StringGrid::Update atualizacao(*Planilha);
         // Every open item gets a row, those of customer 0 included; one spare row follows.
@@ -289,8 +287,5 @@ void TfrmStatusGeral::btnAtualizarClick()
         Planilha->setRowHeight(
             0, m_painel ? std::max(alturaPadrao, 3 * QFontMetrics(Planilha->font()).lineSpacing() + 8) : alturaPadrao);
     }
-    Planilha->doItemsLayout();
-    Planilha->horizontalScrollBar()->setValue(horizontal);
-    Planilha->verticalScrollBar()->setValue(vertical);
     Q_EMIT quadroAtualizado();
 }

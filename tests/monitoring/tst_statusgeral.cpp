@@ -374,6 +374,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         digitaFiltro(*tela, QStringLiteral("42"));
         QCOMPARE(tela->Planilha->rowCount(), 10);
+        QApplication::processEvents(); // the view lays the new rows out
         QScrollBar *horizontal = tela->Planilha->horizontalScrollBar();
         QScrollBar *vertical = tela->Planilha->verticalScrollBar();
         horizontal->setValue(horizontal->maximum());
@@ -386,6 +387,7 @@ private Q_SLOTS:
         aberto(12, 301, 12, 44);
         QSignalSpy atualizado(tela.get(), &TfrmStatusGeral::quadroAtualizado);
         QVERIFY(atualizado.wait(5000));
+        QApplication::processEvents();
         QCOMPARE(tela->edtCodigo->text(), QStringLiteral("42"));
         QCOMPARE(tela->Planilha->rowCount(), 11);
         QVERIFY(tela->Planilha->cell(12, 9).contains(QStringLiteral(" BARRAS....: 000300\r")));
