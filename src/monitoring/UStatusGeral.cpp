@@ -82,7 +82,9 @@ void TfrmStatusGeral::aplicaZoom(double zoom)
     m_zoom = zoom;
     QFont lucida(QStringLiteral("Lucida Console"));
     lucida.setStyleHint(QFont::Monospace);
-    lucida.setPixelSize(static_cast<int>(std::lround(11 * zoom)));
+    // Rounded down: the stand-in fonts' lines are a little taller than
+    // Lucida's, and a card's last line must stay inside its taller row.
+    lucida.setPixelSize(static_cast<int>(std::floor(11 * zoom)));
     Planilha->setFont(lucida);
     // The header row is one of the grid's rows: same font, so that the
     // leading blanks centre the department names.

@@ -422,7 +422,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("altura");
         QTest::addColumn<int>("fonte");
         QTest::newRow("not set") << QString() << 185 << 200 << 11;
-        QTest::newRow("1.5") << "1.5" << 278 << 300 << 17;
+        QTest::newRow("1.5") << "1.5" << 278 << 300 << 16;
     }
 
     void zoomAumentaCartaoLinhaEColuna()
