@@ -5,7 +5,6 @@
 #include "monitoring/CartaoStatus.h"
 #include "monitoring/ConsultaStatus.h"
 #include "monitoring/ResumoStatus.h"
-#include "platform/db/Error.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/workstation/Settings.h"

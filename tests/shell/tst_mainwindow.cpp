@@ -315,6 +315,13 @@ private Q_SLOTS:
                 instancia = frmStatusGeral == quadro;
                 principalVisivel = frmOrdemProducao && frmOrdemProducao->isVisible();
                 cartao = quadro->Planilha->cell(1, 1);
+            } else {
+                // Anything else (a login) is wrong here: end the program
+                // once its loop runs rather than wait in it.
+                QTimer::singleShot(0, [] {
+                    if (frmOrdemProducao)
+                        frmOrdemProducao->close();
+                });
             }
             return int(QDialog::Rejected);
         };
