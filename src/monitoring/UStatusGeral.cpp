@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -118,6 +119,15 @@ void TfrmStatusGeral::FormCreate()
     TfrmModelo::FormCreate();
     const workstation::Settings configuracao = workstation::Settings::current();
     aplicaZoom(configuracao.boardZoom());
+    if (m_painel) {
+        // The time of the last refresh and the outage line are read from
+        // across the workshop too; the band's 42 pixels hold up to 20 points.
+        for (QLabel *rotulo : {Label1, lblConexao}) {
+            QFont fonte = rotulo->font();
+            fonte.setPointSizeF(std::min(12.0 * m_zoom, 20.0));
+            rotulo->setFont(fonte);
+        }
+    }
     unsigned segundos = configuracao.boardRefreshSeconds();
     if (m_painel && segundos == 0)
         segundos = SegundosDoPainelDeParede;
