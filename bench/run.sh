@@ -6,6 +6,7 @@
 #
 #   bench/run.sh                       every benchmark
 #   bench/run.sh statusgeral           the status board only
+#   bench/run.sh painel                the wall display's memory over 10,000 refreshes
 #   bench/run.sh estacoes [SECONDS]    the stations only (30 s per round by default;
 #                                      fewer for a quick look)
 #   bench/run.sh relatorios            the loss and time report on a million visits
@@ -19,11 +20,12 @@ cd "$repo"
 which="${1:-all}"
 seconds="${2:-30}"
 case "$which" in
-all) targets=(bench_statusgeral bench_estacoes bench_relatorios) ;;
+all) targets=(bench_statusgeral bench_estacoes bench_relatorios bench_painel) ;;
 statusgeral) targets=(bench_statusgeral) ;;
+painel) targets=(bench_painel) ;;
 estacoes) targets=(bench_estacoes) ;;
 relatorios) targets=(bench_relatorios) ;;
-*) echo "usage: bench/run.sh [all|statusgeral|estacoes [SECONDS]|relatorios]" >&2; exit 2 ;;
+*) echo "usage: bench/run.sh [all|statusgeral|painel|estacoes [SECONDS]|relatorios]" >&2; exit 2 ;;
 esac
 
 mkdir -p build-bench
@@ -46,6 +48,10 @@ for target in "${targets[@]}"; do
         ;;
     bench_relatorios)
         ORDEM_BENCH_DB_PORT="$port" ./build-bench/bench/bench_relatorios
+        ;;
+    bench_painel)
+        ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
+            ./build-bench/bench/bench_painel
         ;;
     bench_estacoes)
         # The server directory lets the benchmark restart the server mid-round.

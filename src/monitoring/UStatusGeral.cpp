@@ -4,8 +4,11 @@
 #include "monitoring/CartaoDelegate.h"
 #include "monitoring/CartaoStatus.h"
 #include "monitoring/ConsultaStatus.h"
+#include "monitoring/ResumoStatus.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/workstation/Settings.h"
+#include "platform/workstation/SupportLog.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
 
@@ -18,23 +21,31 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
     , btnAtualizar(nullptr)
     , Label1(nullptr)
     , Label2(nullptr)
+    , lblConexao(nullptr)
     , edtCodigo(nullptr)
     , btnSair(nullptr)
     , Planilha(nullptr)
     , PlanilhaDesenho(new CartaoDelegate(this))
     , qryLista(new db::Query(conexao(), this, QStringLiteral("qryLista")))
     , qryTeste(new db::Query(conexao(), this, QStringLiteral("qryTeste")))
+    , tmrAtualizacao(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmStatusGeral"));
     montaTela();
 
-    connect(btnAtualizar, &QPushButton::clicked, this, [this] { dialogs::guard(this, [this] { btnAtualizarClick(); }); });
+    connect(btnAtualizar, &QPushButton::clicked, this, [this] { atualiza(); });
+    connect(tmrAtualizacao, &QTimer::timeout, this, [this] { tmrAtualizacaoTimer(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
     connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
             [this](QKeyEvent *tecla) { dialogs::guard(this, [this, tecla] { edtCodigoKeyPress(tecla); }); });
@@ -47,32 +58,120 @@ void TfrmStatusGeral::montaTela()
     btnAtualizar = formulario.btnAtualizar;
     Label1 = formulario.Label1;
     Label2 = formulario.Label2;
+    lblConexao = formulario.lblConexao;
     edtCodigo = formulario.edtCodigo;
     btnSair = formulario.btnSair;
     Planilha = formulario.Planilha;
+    lblConexao->hide();
+    tmrAtualizacao->setObjectName(QStringLiteral("tmrAtualizacao"));
 
     // What a form cannot hold: the window's buttons, the board's button band
     // one pixel taller than the base screen's, a font given in pixels (with
     // a monospaced stand-in) also for the header row, and the card painter.
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     Panel1->setFixedHeight(42);
-    QFont lucida(QStringLiteral("Lucida Console"));
-    lucida.setStyleHint(QFont::Monospace);
-    lucida.setPixelSize(11);
-    Planilha->setFont(lucida);
-    // The header row is one of the grid's rows: same font, so that the
-    // leading blanks centre the department names.
-    Planilha->horizontalHeader()->setFont(lucida);
+    aplicaZoom(1.0);
     Planilha->setItemDelegate(PlanilhaDesenho);
     Planilha->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The card text is what the delegate paints; no tooltip or editor repeats it.
     Planilha->setColWidth(0, 0);
 }
 
+void TfrmStatusGeral::aplicaZoom(double zoom)
+{
+    m_zoom = zoom;
+    QFont lucida(QStringLiteral("Lucida Console"));
+    lucida.setStyleHint(QFont::Monospace);
+    // Rounded down: the stand-in fonts' lines are a little taller than
+    // Lucida's, and a card's last line must stay inside its taller row.
+    lucida.setPixelSize(static_cast<int>(std::floor(11 * zoom)));
+    Planilha->setFont(lucida);
+    // The header row is one of the grid's rows: same font, so that the
+    // leading blanks centre the department names.
+    Planilha->horizontalHeader()->setFont(lucida);
+}
+
+int TfrmStatusGeral::larguraDaColuna() const
+{
+    return static_cast<int>(std::lround(LarguraDaColuna * m_zoom));
+}
+
+int TfrmStatusGeral::alturaDoCartao() const
+{
+    return static_cast<int>(std::lround(AlturaDoCartao * m_zoom));
+}
+
+void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc)
+{
+    m_painel = true;
+    m_saidaPeloEsc = saidaPeloEsc;
+    // Nothing to press or type on a television: only the board and its time.
+    btnAtualizar->hide();
+    btnSair->hide();
+    Label2->hide();
+    edtCodigo->hide();
+    Planilha->setSelectionMode(QAbstractItemView::NoSelection);
+    Planilha->setFocusPolicy(Qt::NoFocus);
+}
+
 void TfrmStatusGeral::FormCreate()
 {
     TfrmModelo::FormCreate();
+    const workstation::Settings configuracao = workstation::Settings::current();
+    aplicaZoom(configuracao.boardZoom());
+    if (m_painel) {
+        // The time of the last refresh and the outage line are read from
+        // across the workshop too; the band's 42 pixels hold up to 20 points.
+        for (QLabel *rotulo : {Label1, lblConexao}) {
+            QFont fonte = rotulo->font();
+            fonte.setPointSizeF(std::min(12.0 * m_zoom, 20.0));
+            rotulo->setFont(fonte);
+        }
+    }
+    unsigned segundos = configuracao.boardRefreshSeconds();
+    if (m_painel && segundos == 0)
+        segundos = SegundosDoPainelDeParede;
+    if (segundos > 0)
+        tmrAtualizacao->start(std::chrono::seconds(segundos));
     btnAtualizar->click();
+}
+
+void TfrmStatusGeral::tmrAtualizacaoTimer()
+{
+    atualiza();
+}
+
+void TfrmStatusGeral::atualiza()
+{
+    // A refresh's error report runs a loop of its own, in which the timer
+    // goes on ticking; a reconnection runs statements inside the refresh.
+    if (m_atualizando)
+        return;
+    m_atualizando = true;
+    const auto fim = qScopeGuard([this] { m_atualizando = false; });
+    if (!m_painel) {
+        dialogs::guard(this, [this] { btnAtualizarClick(); });
+        return;
+    }
+    // Nobody is at the wall's keyboard: a failure is a line on the board,
+    // and the next refresh tries again (the connection reopens itself).
+    try {
+        btnAtualizarClick();
+    } catch (const std::exception &erro) {
+        // Once per outage: a wall left alone for a weekend must not fill the log.
+        if (!m_semConexaoDesde.isValid())
+            workstation::SupportLog::write(QStringLiteral("PAINEL"), QString::fromUtf8(erro.what()));
+        mostraSemConexao();
+    }
+}
+
+void TfrmStatusGeral::mostraSemConexao()
+{
+    if (!m_semConexaoDesde.isValid())
+        m_semConexaoDesde = QDateTime::currentDateTime();
+    lblConexao->setText(QStringLiteral("sem conexão desde ") + m_semConexaoDesde.time().toString(QStringLiteral("HH:mm"))
+                        + QStringLiteral(" — tentando novamente"));
+    lblConexao->show();
 }
 
 void TfrmStatusGeral::showEvent(QShowEvent *event)
@@ -83,6 +182,15 @@ void TfrmStatusGeral::showEvent(QShowEvent *event)
 
 void TfrmStatusGeral::FormShow()
 {
+    if (m_painel) {
+        // The wall display covers the screen, task bar included.
+        if (const QScreen *tela = screen()) {
+            setFixedSize(tela->geometry().size());
+            move(tela->geometry().topLeft());
+        }
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        return;
+    }
     // The board takes the whole screen.
     if (const QScreen *tela = screen()) {
         setFixedSize(tela->availableGeometry().size());
@@ -98,6 +206,21 @@ void TfrmStatusGeral::FormKeyDown(QKeyEvent *Key)
         btnSair->click();
     else if (Key->key() == Qt::Key_F5)
         btnAtualizar->click();
+}
+
+bool TfrmStatusGeral::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wall display takes every key before the base screen and the
+    // controls do: F3, F12, F5, Enter and typing do nothing there.
+    if (m_painel && event->type() == QEvent::KeyPress) {
+        const auto *alvo = qobject_cast<QWidget *>(watched);
+        if (alvo && alvo->window() == this) {
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_saidaPeloEsc)
+                dialogs::guard(this, [this] { btnSairClick(); });
+            return true;
+        }
+    }
+    return TfrmModelo::eventFilter(watched, event);
 }
 
 void TfrmStatusGeral::edtCodigoKeyPress(QKeyEvent *Key)
@@ -135,27 +258,45 @@ void TfrmStatusGeral::btnAtualizarClick()
     const QDateTime agora = QDateTime::currentDateTime();
     const monitoring::QuadroStatus quadro = monitoring::leQuadroStatus(*qryEu, *qryLista, *qryTeste, filtro());
     const QString separadorDecimal = QLocale().decimalPoint();
+    m_semConexaoDesde = QDateTime();
+    lblConexao->hide();
 
     Label1->setText(QStringLiteral("ÚLTIMA ATUALIZAÇÃO ") + agora.date().toString(db::shortDateFormat())
                     + QLatin1Char(' ') + agora.time().toString(monitoring::FormatoHora));
     LimpaPlanilha(Planilha);
 
-    widgets::StringGrid::Update atualizacao(*Planilha);
-    // Every open item gets a row, those of customer 0 included; one spare row follows.
-    const int linhasComCartao = quadro.maiorLista();
-    Planilha->setRowCount(linhasComCartao + 2);
-    Planilha->setColCount(static_cast<int>(quadro.colunas.size()) + 1);
-    Planilha->setColWidth(0, 0);
-    for (size_t i = 0; i < quadro.colunas.size(); ++i) {
-        const monitoring::ColunaStatus &coluna = quadro.colunas[i];
-        const int c = static_cast<int>(i) + 1;
-        Planilha->setCell(c, 0, monitoring::cabecalhoCentralizado(coluna.reparticao));
-        Planilha->setColWidth(c, LarguraDaColuna);
-        int r = 1;
-        for (const monitoring::ItemAberto &item : coluna.itens)
-            Planilha->setCell(c, r++, monitoring::montaCartao(item, separadorDecimal));
+    // The grid keeps its shape where it can and is filled in place, so that a
+    // refresh of its own leaves the board scrolled where the reader left it.
+    {
+        widgets::StringGrid::Update atualizacao(*Planilha);
+        // Every open item gets a row, those of customer 0 included; one spare row follows.
+        const int linhasComCartao = quadro.maiorLista();
+        Planilha->setRowCount(linhasComCartao + 2);
+        Planilha->setColCount(static_cast<int>(quadro.colunas.size()) + 1);
+        Planilha->setColWidth(0, 0);
+        for (size_t i = 0; i < quadro.colunas.size(); ++i) {
+            const monitoring::ColunaStatus &coluna = quadro.colunas[i];
+            const int c = static_cast<int>(i) + 1;
+            Planilha->setColWidth(c, larguraDaColuna());
+            QStringList cartoes;
+            int r = 1;
+            for (const monitoring::ItemAberto &item : coluna.itens) {
+                QString cartao = monitoring::montaCartao(item, separadorDecimal);
+                Planilha->setCell(c, r++, cartao);
+                if (m_painel)
+                    cartoes.append(std::move(cartao));
+            }
+            Planilha->setCell(c, 0, m_painel ? monitoring::cabecalhoComResumo(coluna.reparticao,
+                                                                               monitoring::resumoDaColuna(cartoes, agora))
+                                             : monitoring::cabecalhoCentralizado(coluna.reparticao));
+        }
+        for (int r = 1; r <= linhasComCartao; ++r)
+            Planilha->setRowHeight(r, alturaDoCartao());
+        const int alturaPadrao = static_cast<int>(std::lround(widgets::StringGrid::DefaultRowHeight * m_zoom));
+        Planilha->setRowHeight(linhasComCartao + 1, alturaPadrao);
+        // The wall display's headers hold three lines: the name and the counts.
+        Planilha->setRowHeight(
+            0, m_painel ? std::max(alturaPadrao, 3 * QFontMetrics(Planilha->font()).lineSpacing() + 8) : alturaPadrao);
     }
-    for (int r = 1; r <= linhasComCartao; ++r)
-        Planilha->setRowHeight(r, AlturaDoCartao);
-    Planilha->setRowHeight(linhasComCartao + 1, widgets::StringGrid::DefaultRowHeight);
+    Q_EMIT quadroAtualizado();
 }

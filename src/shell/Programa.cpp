@@ -1,5 +1,6 @@
 #include "shell/Programa.h"
 
+#include "monitoring/UStatusGeral.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
@@ -9,7 +10,38 @@
 #include <QApplication>
 #include <QIcon>
 
-int executaPrograma()
+#include <memory>
+
+namespace {
+
+const QString OpcaoPainel = QStringLiteral("--painel");
+
+// The wall display: the main window is made for the connection it owns (the
+// same configuration files, account and reconnection as a normal start) but
+// never shown, nobody logs in, and the status board runs full screen until
+// it closes.
+int executaPainel(const workstation::Settings &settings)
+{
+    frmOrdemProducao = new TfrmOrdemProducao;
+    if (!frmOrdemProducao->FormCreate()) {
+        delete frmOrdemProducao;
+        return 1;
+    }
+    {
+        std::unique_ptr<TfrmStatusGeral> painel(new TfrmStatusGeral(nullptr));
+        frmStatusGeral = painel.get();
+        painel->ligaPainelDeParede(settings.boardKioskExit());
+        painel->cria();
+        painel->setWindowState(Qt::WindowFullScreen);
+        dialogs::showModal(painel.get());
+    }
+    delete frmOrdemProducao;
+    return 0;
+}
+
+} // namespace
+
+int executaPrograma(const QStringList &argumentos)
 {
     Q_INIT_RESOURCE(resources); // the library is static: its resources register here
     QApplication::setApplicationName(QStringLiteral("ordem-producao"));
@@ -18,6 +50,8 @@ int executaPrograma()
     const workstation::SupportLog registroDeSuporte(
         workstation::SupportLog::defaultFilePath(),
         {settings.supportLogBytesPerFile(), settings.supportLogFiles()}, settings.secretValues());
+    if (argumentos.contains(OpcaoPainel))
+        return executaPainel(settings);
     frmOrdemProducao = new TfrmOrdemProducao;
     if (!frmOrdemProducao->FormCreate()) {
         delete frmOrdemProducao;

@@ -5,5 +5,5 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    return executaPrograma();
+    return executaPrograma(QApplication::arguments());
 }

@@ -1,5 +1,6 @@
 #include "monitoring/CartaoStatus.h"
 #include "monitoring/CoresStatus.h"
+#include "monitoring/ResumoStatus.h"
 
 #include <QTest>
 
@@ -7,6 +8,7 @@ using monitoring::CoresCelula;
 using monitoring::ItemAberto;
 
 Q_DECLARE_METATYPE(CoresCelula)
+Q_DECLARE_METATYPE(monitoring::ResumoColuna)
 
 // The texts of the status board's cells and the colours they are painted in.
 class TestCartaoStatus : public QObject
@@ -215,6 +217,43 @@ private Q_SLOTS:
         const CoresCelula obtidas = monitoring::coresDaCelula(texto, linha, selecionada, agora());
         QCOMPARE(obtidas.fundo, cores.fundo);
         QCOMPARE(obtidas.texto, cores.texto);
+    }
+
+    // The wall display's header counts what the colour rules paint: late is
+    // red, waiting is either yellow; the stripes and the selection count as
+    // neither.
+    void resumoDaColuna_data()
+    {
+        QTest::addColumn<QStringList>("cartoes");
+        QTest::addColumn<monitoring::ResumoColuna>("resumo");
+        const QDate hoje = agora().date();
+        const QString ontem = hoje.addDays(-1).toString(monitoring::FormatoData);
+        const QString hojeTexto = hoje.toString(monitoring::FormatoData);
+        const QString enc = QStringLiteral("ENCAMINHADO");
+        const QString ini = QStringLiteral("INICIADO");
+        const QDateTime ontemTarde(hoje.addDays(-1), QTime(15, 0));
+        auto hojeAs = [&](int h, int m) { return QDateTime(hoje, QTime(h, m)); };
+
+        QTest::newRow("empty") << QStringList() << monitoring::ResumoColuna{0, 0, 0};
+        QTest::newRow("an hour's edge")
+            << QStringList{cartao(enc, hojeAs(8, 59)), cartao(enc, hojeAs(9, 0)), cartao(enc, hojeAs(9, 1))}
+            << monitoring::ResumoColuna{3, 0, 1};
+        QTest::newRow("forecast's edge")
+            << QStringList{cartao(ini, hojeAs(9, 50), ontem), cartao(ini, hojeAs(9, 50), hojeTexto)}
+            << monitoring::ResumoColuna{2, 1, 0};
+        QTest::newRow("late and waiting counts as late")
+            << QStringList{cartao(enc, ontemTarde, ontem), cartao(enc, ontemTarde, hojeTexto), cartao(ini, ontemTarde)}
+            << monitoring::ResumoColuna{3, 1, 1};
+    }
+
+    void resumoDaColuna()
+    {
+        QFETCH(QStringList, cartoes);
+        QFETCH(monitoring::ResumoColuna, resumo);
+        const monitoring::ResumoColuna obtido = monitoring::resumoDaColuna(cartoes, agora());
+        QCOMPARE(obtido.abertos, resumo.abertos);
+        QCOMPARE(obtido.atrasados, resumo.atrasados);
+        QCOMPARE(obtido.esperando, resumo.esperando);
     }
 };
 

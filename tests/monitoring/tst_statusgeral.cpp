@@ -1,3 +1,4 @@
+#include "support/FakeWorkstation.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
@@ -15,6 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -64,6 +69,32 @@ private:
     std::unique_ptr<TfrmStatusGeral> abre()
     {
         return std::unique_ptr<TfrmStatusGeral>(criaTela<TfrmStatusGeral>(nullptr, m_conexao.get()));
+    }
+
+    // `quantos` departments named "SETOR 1", "SETOR 2"...
+    void setores(int quantos)
+    {
+        for (int i = 1; i <= quantos; ++i)
+            m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (%1, 'SETOR %1')").arg(i));
+    }
+
+    // The board as the wall display (Esc closes it only when `saidaPeloEsc`).
+    std::unique_ptr<TfrmStatusGeral> abrePainel(bool saidaPeloEsc = false)
+    {
+        auto tela = std::make_unique<TfrmStatusGeral>(nullptr, m_conexao.get());
+        tela->ligaPainelDeParede(saidaPeloEsc);
+        tela->cria();
+        return tela;
+    }
+
+    // The server closes every connection to the test database but the administrator's.
+    void derrubaConexoes()
+    {
+        const QStringList ids = m_db->rows(QStringLiteral(
+            "select id from information_schema.processlist where db = database() and id <> connection_id()"));
+        QVERIFY(!ids.isEmpty());
+        for (const QString &id : ids)
+            m_db->exec(QStringLiteral("kill ") + id);
     }
 
     static void digitaFiltro(TfrmStatusGeral &tela, const QString &texto)
@@ -276,6 +307,262 @@ private Q_SLOTS:
         QCOMPARE(titulo, QStringLiteral("STATUS GERAL"));
         QCOMPARE(linhas, 7);
         QVERIFY(frmStatusGeral.isNull());
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
+    }
+
+    void barraHorizontalSoQuandoAsColunasNaoCabem_data()
+    {
+        QTest::addColumn<int>("departamentos");
+        QTest::addColumn<bool>("barra");
+        QTest::newRow("3 columns fit") << 3 << false;
+        QTest::newRow("12 columns do not") << 12 << true;
+    }
+
+    void barraHorizontalSoQuandoAsColunasNaoCabem()
+    {
+        QFETCH(int, departamentos);
+        QFETCH(bool, barra);
+        setores(departamentos);
+        aberto(departamentos, 1, 10, 42);
+        const auto tela = abre();
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QScrollBar *horizontal = tela->Planilha->horizontalScrollBar();
+        QCOMPARE(horizontal->isVisible(), barra);
+
+        // The last department can be brought wholly into view.
+        horizontal->setValue(horizontal->maximum());
+        const int x = tela->Planilha->columnViewportPosition(departamentos - 1);
+        QVERIFY2(x >= 0 && x + TfrmStatusGeral::LarguraDaColuna <= tela->Planilha->viewport()->width(),
+                 qPrintable(QString::number(x)));
+    }
+
+    void atualizacaoPropriaSoQuandoConfigurada_data()
+    {
+        QTest::addColumn<QString>("segundos");
+        QTest::addColumn<bool>("painel");
+        QTest::addColumn<int>("intervalo"); // 0: no timer
+        QTest::newRow("not set") << QString() << false << 0;
+        QTest::newRow("0") << "0" << false << 0;
+        QTest::newRow("2") << "2" << false << 2000;
+        QTest::newRow("wall display, not set") << QString() << true << 60000;
+        QTest::newRow("wall display, 15") << "15" << true << 15000;
+    }
+
+    void atualizacaoPropriaSoQuandoConfigurada()
+    {
+        QFETCH(QString, segundos);
+        QFETCH(bool, painel);
+        QFETCH(int, intervalo);
+        m_estacao->writeSettings({{QStringLiteral("board/refreshSeconds"), segundos}});
+        departamentos();
+        const auto tela = painel ? abrePainel() : abre();
+        QCOMPARE(tela->tmrAtualizacao->isActive(), intervalo > 0);
+        if (intervalo > 0)
+            QCOMPARE(tela->tmrAtualizacao->interval(), intervalo);
+    }
+
+    void atualizacaoPropriaMantemFiltroEPosicao()
+    {
+        m_estacao->writeSettings({{QStringLiteral("board/refreshSeconds"), QStringLiteral("1")}});
+        setores(12);
+        for (int i = 0; i < 8; ++i)
+            aberto(12, 100 + i, 10, 42);
+        aberto(12, 200, 11, 43);
+        const auto tela = abre();
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        digitaFiltro(*tela, QStringLiteral("42"));
+        QCOMPARE(tela->Planilha->rowCount(), 10);
+        QApplication::processEvents(); // the view lays the new rows out
+        QScrollBar *horizontal = tela->Planilha->horizontalScrollBar();
+        QScrollBar *vertical = tela->Planilha->verticalScrollBar();
+        horizontal->setValue(horizontal->maximum());
+        vertical->setValue(vertical->maximum() / 2);
+        const int x = horizontal->value();
+        const int y = vertical->value();
+        QVERIFY(x > 0 && y > 0);
+
+        aberto(12, 300, 10, 42);
+        aberto(12, 301, 12, 44);
+        QSignalSpy atualizado(tela.get(), &TfrmStatusGeral::quadroAtualizado);
+        QVERIFY(atualizado.wait(5000));
+        QApplication::processEvents();
+        QCOMPARE(tela->edtCodigo->text(), QStringLiteral("42"));
+        QCOMPARE(tela->Planilha->rowCount(), 11);
+        QVERIFY(tela->Planilha->cell(12, 9).contains(QStringLiteral(" BARRAS....: 000300\r")));
+        QCOMPARE(horizontal->value(), x);
+        QCOMPARE(vertical->value(), y);
+    }
+
+    void umaAtualizacaoNuncaComecaDentroDeOutra()
+    {
+        departamentos();
+        aberto(1, 1, 10, 42);
+        const auto tela = abre();
+        QSignalSpy atualizado(tela.get(), &TfrmStatusGeral::quadroAtualizado);
+        // The refresh's first statement finds the connection gone and
+        // reopens it; the timer ticks right then.
+        m_conexao->setPingAfterIdleMs(0);
+        m_conexao->setReconnectObserver([&tela](int) { tela->tmrAtualizacaoTimer(); });
+        derrubaConexoes();
+        aberto(1, 2, 10, 42);
+        dialogs::TestSeam seam;
+        tela->tmrAtualizacaoTimer();
+        QCOMPARE(m_conexao->reconnectCount(), 1);
+        QCOMPARE(atualizado.count(), 1);
+        QVERIFY(tela->Planilha->cell(1, 2).contains(QStringLiteral(" BARRAS....: 000002\r")));
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
+    }
+
+    void zoomAumentaCartaoLinhaEColuna_data()
+    {
+        QTest::addColumn<QString>("zoom");
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("altura");
+        QTest::addColumn<int>("fonte");
+        QTest::newRow("not set") << QString() << 185 << 200 << 11;
+        QTest::newRow("1.5") << "1.5" << 278 << 300 << 16;
+    }
+
+    void zoomAumentaCartaoLinhaEColuna()
+    {
+        QFETCH(QString, zoom);
+        QFETCH(int, largura);
+        QFETCH(int, altura);
+        QFETCH(int, fonte);
+        m_estacao->writeSettings({{QStringLiteral("board/zoom"), zoom}});
+        departamentos();
+        aberto(1, 1, 10, 42);
+        const auto tela = abre();
+        QCOMPARE(tela->Planilha->colWidth(1), largura);
+        QCOMPARE(tela->Planilha->rowHeight(1), altura);
+        QCOMPARE(tela->Planilha->font().pixelSize(), fonte);
+        QCOMPARE(tela->Planilha->horizontalHeader()->font().pixelSize(), fonte);
+    }
+
+    void zoomInvalidoDizOQueEsperaENaoAbreFalhando()
+    {
+        m_estacao->writeSettings({{QStringLiteral("board/zoom"), QStringLiteral("grande")}});
+        departamentos();
+        dialogs::TestSeam seam;
+        const auto tela = abre();
+        QCOMPARE(seam.shown.size(), 1);
+        QVERIFY2(seam.shown[0].text.contains(QStringLiteral("\"board/zoom\"")), qPrintable(seam.shown[0].text));
+        QVERIFY2(seam.shown[0].text.contains(QStringLiteral("0.5 a 4.0")), qPrintable(seam.shown[0].text));
+        QCOMPARE(tela->zoom(), 1.0);
+    }
+
+    void painelDeParedeNaoAtendeTeclas_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<bool>("saidaPeloEsc");
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("F3") << int(Qt::Key_F3) << false << false;
+        QTest::newRow("F12") << int(Qt::Key_F12) << false << false;
+        QTest::newRow("F5") << int(Qt::Key_F5) << false << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << false;
+        QTest::newRow("a digit") << int(Qt::Key_4) << false << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false << false;
+        QTest::newRow("Esc, kioskExit") << int(Qt::Key_Escape) << true << true;
+        QTest::newRow("F3, kioskExit") << int(Qt::Key_F3) << true << false;
+    }
+
+    void painelDeParedeNaoAtendeTeclas()
+    {
+        QFETCH(int, tecla);
+        QFETCH(bool, saidaPeloEsc);
+        QFETCH(bool, fecha);
+        m_estacao->writeSettings({{QStringLiteral("workstation/calculator"), QStringLiteral("calculadora")}});
+        departamentos();
+        FakeWorkstation fake;
+        dialogs::TestSeam seam;
+        const auto tela = abrePainel(saidaPeloEsc);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QVERIFY(tela->windowState().testFlag(Qt::WindowFullScreen));
+        for (QWidget *escondido : {static_cast<QWidget *>(tela->btnAtualizar), static_cast<QWidget *>(tela->btnSair),
+                                   static_cast<QWidget *>(tela->edtCodigo)})
+            QVERIFY(escondido->isHidden());
+
+        aberto(1, 5, 10, 42); // what a refresh would show
+        const QString filtro = tela->edtCodigo->text();
+        QSignalSpy atualizado(tela.get(), &TfrmStatusGeral::quadroAtualizado);
+        for (QWidget *alvo : {static_cast<QWidget *>(tela.get()), static_cast<QWidget *>(tela->Planilha),
+                              static_cast<QWidget *>(tela->edtCodigo)}) {
+            if (tela->isVisible())
+                QTest::keyClick(alvo, Qt::Key(tecla));
+        }
+        QCOMPARE(tela->isVisible(), !fecha);
+        QCOMPARE(atualizado.count(), 0);
+        QCOMPARE(tela->edtCodigo->text(), filtro);
+        QVERIFY(fake.opened.isEmpty());
+        QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
+    }
+
+    void painelContaAbertosAtrasadosEEsperando()
+    {
+        departamentos();
+        m_db->exec(QStringLiteral("insert into pedido (numped, dtprevisao) values "
+                                  "(20, current_date - interval 1 day), (21, current_date + interval 1 day)"));
+        aberto(1, 1, 20, 5); // late
+        aberto(1, 2, 20, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("current_timestamp - interval 1 day")); // late and waiting: late
+        aberto(1, 3, 21, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("current_timestamp - interval 1 day")); // waiting
+        aberto(1, 4, 21, 5, QStringLiteral("ENCAMINHADO"), QStringLiteral("current_timestamp - interval 3 hour")); // waiting
+        aberto(1, 5, 21, 5); // neither
+        aberto(2, 6, 21, 0, QStringLiteral("ENCAMINHADO"), QStringLiteral("current_timestamp - interval 1 day")); // customer 0 counts too
+        const auto tela = abrePainel();
+        const auto linhas = [&tela](int c) {
+            QStringList texto = tela->Planilha->cell(c, 0).split(QLatin1Char('\n'));
+            for (QString &linha : texto)
+                linha = linha.trimmed();
+            return texto;
+        };
+        QCOMPARE(tela->Planilha->cell(1, 0).section(QLatin1Char('\n'), 0, 0), QStringLiteral("        VERNIZ"));
+        QCOMPARE(linhas(1), QStringLiteral("VERNIZ|5 abertos|2 atrasados  2 esperando").split(u'|'));
+        QCOMPARE(linhas(2), QStringLiteral("LIMPEZA|1 abertos|0 atrasados  1 esperando").split(u'|'));
+        QCOMPARE(linhas(3), QStringLiteral("CONTROLE DE QUALIDADES|0 abertos|0 atrasados  0 esperando").split(u'|'));
+        // All three lines show.
+        const QFontMetrics medida(tela->Planilha->horizontalHeader()->font());
+        QVERIFY(tela->Planilha->rowHeight(0) >= 3 * medida.lineSpacing());
+    }
+
+    void painelSemConexaoMostraALinhaEVoltaSozinho()
+    {
+        departamentos();
+        aberto(1, 1, 10, 42);
+        dialogs::TestSeam seam;
+        const auto tela = abrePainel();
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QVERIFY(tela->lblConexao->isHidden());
+        const QString antes = tela->Planilha->cell(1, 1);
+        QVERIFY(!antes.isEmpty());
+
+        bool parado = true;
+        TestDatabase::stopServer();
+        const auto religa = qScopeGuard([&parado] {
+            if (parado)
+                TestDatabase::startServer();
+        });
+        const QRegularExpression linha(QStringLiteral("^sem conexão desde (\\d\\d:\\d\\d) — tentando novamente$"));
+        tela->tmrAtualizacaoTimer();
+        QVERIFY(tela->isVisible());
+        QVERIFY(!tela->lblConexao->isHidden());
+        const QString primeira = tela->lblConexao->text();
+        QVERIFY2(linha.match(primeira).hasMatch(), qPrintable(primeira));
+        QCOMPARE(tela->Planilha->cell(1, 1), antes);
+        // Still down: the line keeps the time the outage began.
+        tela->tmrAtualizacaoTimer();
+        QCOMPARE(tela->lblConexao->text(), primeira);
+        QCOMPARE(tela->Planilha->cell(1, 1), antes);
+
+        TestDatabase::startServer();
+        parado = false;
+        aberto(1, 2, 10, 42);
+        tela->tmrAtualizacaoTimer();
+        QVERIFY(tela->lblConexao->isHidden());
+        QVERIFY(tela->Planilha->cell(1, 2).contains(QStringLiteral(" BARRAS....: 000002\r")));
         QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
     }
 

@@ -1,7 +1,9 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "monitoring/UStatusGeral.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/StringGrid.h"
 #include "platform/widgets/StatusBar.h"
 #include "shell/Programa.h"
 #include "shell/UOrdemProducao.h"
@@ -292,6 +294,47 @@ private Q_SLOTS:
         QVERIFY(frmOrdemProducao.isNull());
         QCOMPARE(janelaMostrada, mostraJanela);
         QCOMPARE(usuarioNaBarra, mostraJanela ? nome : QString());
+    }
+
+    void wallDisplayShowsTheBoardAloneWithoutLogin()
+    {
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, 'VERNIZ')"));
+        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, status, DataHoraInicio) "
+                                  "values (1, 7, 10, 42, 'INICIADO', current_timestamp)"));
+        QStringList modais;
+        bool painel = false;
+        bool telaCheia = false;
+        bool instancia = false;
+        bool principalVisivel = true;
+        QString cartao;
+        m_seam->onModal = [&](QDialog *janela) {
+            modais.append(QString::fromLatin1(janela->metaObject()->className()));
+            if (auto *quadro = qobject_cast<TfrmStatusGeral *>(janela)) {
+                painel = quadro->painelDeParede();
+                telaCheia = quadro->windowState().testFlag(Qt::WindowFullScreen);
+                instancia = frmStatusGeral == quadro;
+                principalVisivel = frmOrdemProducao && frmOrdemProducao->isVisible();
+                cartao = quadro->Planilha->cell(1, 1);
+            } else {
+                // Anything else (a login) is wrong here: end the program
+                // once its loop runs rather than wait in it.
+                QTimer::singleShot(0, [] {
+                    if (frmOrdemProducao)
+                        frmOrdemProducao->close();
+                });
+            }
+            return int(QDialog::Rejected);
+        };
+        QCOMPARE(executaPrograma({QStringLiteral("ordem-producao"), QStringLiteral("--painel")}), 0);
+        QCOMPARE(modais, QStringList{QStringLiteral("TfrmStatusGeral")});
+        QVERIFY(painel);
+        QVERIFY(telaCheia);
+        QVERIFY(instancia);
+        QVERIFY(!principalVisivel);
+        QVERIFY2(cartao.contains(QStringLiteral(" BARRAS....: 000007\r")), qPrintable(cartao));
+        QVERIFY(LoginUsuario.isEmpty());
+        QVERIFY(frmOrdemProducao.isNull());
+        QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
     }
 };
 

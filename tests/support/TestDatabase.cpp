@@ -59,16 +59,34 @@ void TestDatabase::configure(db::Connection &connection, const QString &database
     connection.setTimeouts(10, 60, 60);
 }
 
-void TestDatabase::restartServer()
+namespace {
+
+void runServerScript(const char *action)
 {
     const QString script = QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh");
-    for (const char *action : {"stop", "start"}) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral("bash"), {script, QString::fromLatin1(action), serverDir()});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            qFatal("could not %s the test server", action);
-    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("bash"), {script, QString::fromLatin1(action), TestDatabase::serverDir()});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        qFatal("could not %s the test server", action);
+}
+
+} // namespace
+
+void TestDatabase::restartServer()
+{
+    stopServer();
+    startServer();
+}
+
+void TestDatabase::stopServer()
+{
+    runServerScript("stop");
+}
+
+void TestDatabase::startServer()
+{
+    runServerScript("start");
 }
 
 TestDatabase::TestDatabase(const QString &tag, bool withSchema)

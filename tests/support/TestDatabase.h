@@ -38,6 +38,10 @@ public:
     static void configure(db::Connection &connection, const QString &database);
     // Restarts the private server on the same port (scripts/mariadb.sh).
     static void restartServer();
+    // Stops it, and starts it again on the same port: an outage of a
+    // length the test chooses.
+    static void stopServer();
+    static void startServer();
     static QString schemaFile();
 
 private:

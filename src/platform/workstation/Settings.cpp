@@ -314,10 +314,39 @@ QString Settings::calculatorCommand() const
     return configured.isEmpty() ? fallback : configured;
 }
 
+bool Settings::flag(const QString &key) const
+{
+    const QString configured = value(key).trimmed().toLower();
+    return configured == QLatin1String("true") || configured == QLatin1String("1") || configured == QLatin1String("yes");
+}
+
 bool Settings::showProducts() const
 {
-    const QString configured = value(QStringLiteral("workstation/showProducts")).trimmed().toLower();
-    return configured == QLatin1String("true") || configured == QLatin1String("1") || configured == QLatin1String("yes");
+    return flag(QStringLiteral("workstation/showProducts"));
+}
+
+unsigned Settings::boardRefreshSeconds() const
+{
+    return number(QStringLiteral("board/refreshSeconds"), 0);
+}
+
+double Settings::boardZoom() const
+{
+    const QString key = QStringLiteral("board/zoom");
+    const QString configured = value(key).trimmed();
+    if (configured.isEmpty())
+        return 1.0;
+    bool ok = false;
+    const double zoom = configured.toDouble(&ok);
+    // Beyond these the cards are unreadable or one card fills the screen.
+    if (!ok || zoom < 0.5 || zoom > 4.0)
+        throw InvalidSetting(key, m_filePath, QStringLiteral("um número de 0.5 a 4.0, como 1.5"));
+    return zoom;
+}
+
+bool Settings::boardKioskExit() const
+{
+    return flag(QStringLiteral("board/kioskExit"));
 }
 
 unsigned Settings::stepLockWaitSeconds() const

@@ -99,6 +99,12 @@ public:
     // Seconds a production step waits for another station's locks on the
     // item (default 5; 0 leaves the server's own wait).
     unsigned stepLockWaitSeconds() const;
+    // The status board: seconds between refreshes of its own (0: only on
+    // demand), the scale of its cards (1.0: as designed), and whether Esc
+    // closes the wall display (off: nothing closes it from the keyboard).
+    unsigned boardRefreshSeconds() const;
+    double boardZoom() const;
+    bool boardKioskExit() const;
     // The support log's bound: the size of one file and how many files are kept.
     qint64 supportLogBytesPerFile() const;
     int supportLogFiles() const;
@@ -116,6 +122,7 @@ private:
     QString required(const QString &key) const;
     unsigned number(const QString &key, unsigned fallback) const;
     QString readableFile(const QString &key) const;
+    bool flag(const QString &key) const;
 
     QString m_filePath;
     bool m_unreadable = false;
