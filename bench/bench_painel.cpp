@@ -43,11 +43,8 @@ void prepara(db::Connection &conexao)
 {
     bench::loadSchema(conexao);
     executa(conexao, data::schema::AddCodFornec);
+    bench::insertDepartments(conexao, Departamentos);
     QStringList linhas;
-    for (int i = 1; i <= Departamentos; ++i)
-        linhas.append(QStringLiteral("(%1, 'SETOR %1')").arg(i));
-    executa(conexao, QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values ") + linhas.join(u','));
-    linhas.clear();
     for (int i = 1; i <= 200; ++i)
         linhas.append(QStringLiteral("(%1, %1, current_date + interval %2 day)").arg(i).arg(i % 10 - 3));
     executa(conexao, QStringLiteral("insert into pedido (numped, codcli, dtprevisao) values ") + linhas.join(u','));

@@ -45,11 +45,7 @@ void preenche(db::Connection &conexao)
 {
     bench::loadSchema(conexao);
     executa(conexao, data::schema::AddCodFornec);
-    QStringList departamentos;
-    for (int i = 1; i <= Departamentos; ++i)
-        departamentos.append(QStringLiteral("(%1, 'SETOR %1')").arg(i));
-    executa(conexao, QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values ")
-                         + departamentos.join(QLatin1Char(',')));
+    bench::insertDepartments(conexao, Departamentos);
     executa(conexao, QStringLiteral(
         "insert into situacao (coditem, numped, codcli, codUsuario, usuario, status, reparticao, codReparticao, "
         "codfornec, DataHoraInicio, pesoEntrada, DataHoraFim, codusurfinalizacao, usuariofinalizacao, pesoSaida, "

@@ -4,6 +4,7 @@
 #include "platform/workstation/Settings.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace bench {
 
@@ -56,6 +57,15 @@ void loadSchema(db::Connection &connection)
             statement.clear();
         }
     }
+}
+
+void insertDepartments(db::Connection &connection, int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QStringLiteral("(%1, 'SETOR %1')").arg(i));
+    execute(connection, QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values ")
+                            + rows.join(QLatin1Char(',')));
 }
 
 } // namespace bench

@@ -28,4 +28,7 @@ void execute(db::Connection &connection, const QString &sql);
 // The suite's tables, as tests/fixtures/schema.sql defines them, statement by statement.
 void loadSchema(db::Connection &connection);
 
+// Departments 1 to `count`, named "SETOR 1", "SETOR 2", ...
+void insertDepartments(db::Connection &connection, int count);
+
 } // namespace bench
