@@ -99,6 +99,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only the keys and focus changes the screens act on. A screen is in
+        // the list from its base's constructor on, and the events of its own
+        // members being made (a child added) must not reach its filter
+        // before those members exist.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            break;
+        default:
+            return false;
+        }
         // The screens present when the event arrived: one opened by a handler
         // sees the next event, one closed and destroyed meanwhile no more.
         const QList<QPointer<QObject>> telas(m_telas.cbegin(), m_telas.cend());
