@@ -29,8 +29,11 @@ std::optional<Reading> readLine(const QByteArray &line, Unit settingsUnit)
     if (whole.size() + fraction.size() > MaxWeightDigits)
         return std::nullopt;
     const qint64 digits = QString(whole + fraction).toLongLong();
+    // Only a settled reading below zero is one: a pan still moving may swing
+    // below zero on its way to the weight.
     if (match.captured(2) == QLatin1String("-") && digits != 0)
-        return Reading{Reading::State::Negative, {}, {}};
+        return state == QLatin1String("ST") ? Reading{Reading::State::Negative, {}, {}}
+                                            : Reading{Reading::State::Unstable, {}, {}};
 
     Unit unit = settingsUnit;
     const QString unitText = match.captured(5);

@@ -133,6 +133,9 @@ void TestScaleProtocols::continuous_data()
         << QList<QByteArray>{"ST,NT,+0001.500 kg\n", "ST,GS,+0002.000\n"} << QStringList{u"S1.500kg"_s, u"S2.000g"_s}
         << QByteArray();
     QTest::newRow("negative") << QList<QByteArray>{"ST,GS,-0000.120  g\r\n"} << QStringList{u"N"_s} << QByteArray();
+    QTest::newRow("below zero while moving is unstable")
+        << QList<QByteArray>{"US,GS,-0000.120  g\r\nST,GS,+0012.345  g\r\n"} << QStringList{u"U0kg"_s, u"S12.345g"_s}
+        << QByteArray();
     QTest::newRow("minus zero is zero")
         << QList<QByteArray>{"ST,GS,-0000.000  g\r\n"} << QStringList{u"S0.000g"_s} << QByteArray();
     QTest::newRow("split across reads")
