@@ -22,6 +22,17 @@ const QString OpcaoPainel = QStringLiteral("--painel");
 // it closes.
 int executaPainel(const workstation::Settings &settings)
 {
+    // A wrong board setting is said once, at start, to whoever sets the
+    // display up, and ends it: never an empty board that no refresh fills.
+    bool saidaPeloEsc = false;
+    bool configurado = false;
+    dialogs::guard(nullptr, [&] {
+        settings.boardZoom();
+        saidaPeloEsc = settings.boardKioskExit();
+        configurado = true;
+    });
+    if (!configurado)
+        return 1;
     frmOrdemProducao = new TfrmOrdemProducao;
     if (!frmOrdemProducao->FormCreate()) {
         delete frmOrdemProducao;
@@ -30,7 +41,7 @@ int executaPainel(const workstation::Settings &settings)
     {
         std::unique_ptr<TfrmStatusGeral> painel(new TfrmStatusGeral(nullptr));
         frmStatusGeral = painel.get();
-        painel->ligaPainelDeParede(settings.boardKioskExit());
+        painel->ligaPainelDeParede(saidaPeloEsc);
         painel->cria();
         painel->setWindowState(Qt::WindowFullScreen);
         dialogs::showModal(painel.get());

@@ -336,6 +336,32 @@ private Q_SLOTS:
         QVERIFY(frmOrdemProducao.isNull());
         QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
     }
+
+    void wallDisplayWithAWrongBoardSettingSaysItAndEnds_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("zoom not a number") << QStringLiteral("board/zoom") << QStringLiteral("grande");
+        QTest::newRow("zoom too large") << QStringLiteral("board/zoom") << QStringLiteral("9");
+    }
+
+    void wallDisplayWithAWrongBoardSettingSaysItAndEnds()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, valor);
+        m_station->writeSettings({{chave, valor}});
+        m_station->pointAt(m_db->name());
+        QStringList modais;
+        m_seam->onModal = [&](QDialog *janela) {
+            modais.append(QString::fromLatin1(janela->metaObject()->className()));
+            return int(QDialog::Rejected);
+        };
+        QCOMPARE(executaPrograma({QStringLiteral("ordem-producao"), QStringLiteral("--painel")}), 1);
+        QVERIFY2(modais.isEmpty(), qPrintable(modais.join(u',')));
+        QCOMPARE(m_seam->shown.size(), 1);
+        QVERIFY2(m_seam->texts().join(u'|').contains(chave.section(u'/', 1)), qPrintable(m_seam->texts().join(u'|')));
+        QVERIFY(frmOrdemProducao.isNull());
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
