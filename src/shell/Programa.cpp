@@ -28,6 +28,7 @@ int executaPainel(const workstation::Settings &settings)
     bool configurado = false;
     dialogs::guard(nullptr, [&] {
         settings.boardZoom();
+        settings.boardRefreshSeconds();
         saidaPeloEsc = settings.boardKioskExit();
         configurado = true;
     });

@@ -343,6 +343,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valor");
         QTest::newRow("zoom not a number") << QStringLiteral("board/zoom") << QStringLiteral("grande");
         QTest::newRow("zoom too large") << QStringLiteral("board/zoom") << QStringLiteral("9");
+        QTest::newRow("refresh beyond a day") << QStringLiteral("board/refreshSeconds") << QStringLiteral("4294967");
     }
 
     void wallDisplayWithAWrongBoardSettingSaysItAndEnds()

@@ -327,7 +327,12 @@ bool Settings::showProducts() const
 
 unsigned Settings::boardRefreshSeconds() const
 {
-    return number(QStringLiteral("board/refreshSeconds"), 0);
+    const QString key = QStringLiteral("board/refreshSeconds");
+    const unsigned seconds = number(key, 0);
+    // A timer counts milliseconds in an int; a day is far past any use.
+    if (seconds > 86400)
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de segundos de 0 a 86400, como 60"));
+    return seconds;
 }
 
 double Settings::boardZoom() const
