@@ -21,6 +21,7 @@ packages=(
     xvfb
     xdotool
     imagemagick
+    poppler-utils
     x11-utils
     libbenchmark-dev
     fonts-dejavu-core

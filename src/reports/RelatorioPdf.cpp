@@ -3,12 +3,12 @@
 #include "reports/TabelasPerdas.h"
 
 #include <QChart>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextDocument>
 
 namespace reports {
@@ -19,10 +19,11 @@ constexpr int Resolucao = 96; // points of the page as the screen's pixels
 
 QString htmlDaTabela(const Tabela &tabela)
 {
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    // The titles in <thead>: a table that goes on to another page shows them again there.
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (const QString &titulo : tabela.titulos)
         html += QStringLiteral("<th bgcolor=\"#dddddd\">") + titulo.toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+    html += QStringLiteral("</tr></thead>");
     for (const QStringList &linha : tabela.linhas) {
         html += QStringLiteral("<tr>");
         for (qsizetype coluna = 0; coluna < linha.size(); ++coluna)
@@ -47,15 +48,14 @@ QString htmlDoRelatorio(const RelatorioPerdas &relatorio)
 
 bool gravaPdf(const QString &caminho, const RelatorioPerdas &relatorio, QString &erro)
 {
-    {
-        // QPdfWriter reports no error of its own: try the file first.
-        QFile teste(caminho);
-        if (!teste.open(QIODevice::WriteOnly)) {
-            erro = teste.errorString();
-            return false;
-        }
+    // QPdfWriter reports no error of its own; the file does, and a PDF that
+    // fails halfway leaves neither a piece of one nor an emptied old file.
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly)) {
+        erro = arquivo.errorString();
+        return false;
     }
-    QPdfWriter pdf(caminho);
+    QPdfWriter pdf(&arquivo);
     pdf.setResolution(Resolucao);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
                                   QPageLayout::Millimeter));
@@ -69,11 +69,22 @@ bool gravaPdf(const QString &caminho, const RelatorioPerdas &relatorio, QString 
     const QRect pagina = pdf.pageLayout().paintRectPixels(Resolucao);
     const QRect area(0, 0, pagina.width(), pagina.height());
 
+    // Laid out in pages of the paper's size (a table row is not cut), then
+    // drawn one page at a time: a workshop of many departments takes as
+    // many pages as its tables need.
     QTextDocument documento;
     documento.setDefaultFont(QFont(QStringLiteral("Tahoma"), 8));
     documento.setHtml(htmlDoRelatorio(relatorio));
     documento.setPageSize(area.size());
-    documento.drawContents(&pintor, area);
+    for (int indice = 0; indice < documento.pageCount(); ++indice) {
+        if (indice > 0)
+            pdf.newPage();
+        // This page's band of the document moved up to the paper, cut at its edge.
+        pintor.save();
+        pintor.translate(0, -indice * area.height());
+        documento.drawContents(&pintor, area.translated(0, indice * area.height()));
+        pintor.restore();
+    }
 
     // The chart, built again at the page's size in a scene of its own.
     pdf.newPage();
@@ -86,6 +97,10 @@ bool gravaPdf(const QString &caminho, const RelatorioPerdas &relatorio, QString 
     cena.render(&pintor, area, cena.sceneRect());
     if (!pintor.end()) {
         erro = QStringLiteral("o arquivo PDF não pôde ser concluído");
+        return false;
+    }
+    if (!arquivo.commit()) {
+        erro = arquivo.errorString();
         return false;
     }
     return true;

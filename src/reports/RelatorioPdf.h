@@ -5,7 +5,8 @@
 #include <QString>
 
 // The loss and time report on A4 paper (landscape): the department table
-// and the ten largest losses on the first page, the chart on the second.
+// and the ten largest losses from the first page on (as many pages as they
+// need, the titles again on each), then the chart on a page of its own.
 namespace reports {
 
 // The pages' text as HTML; every value from the database is escaped, so a

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,6 +338,57 @@ private Q_SLOTS:
         QVERIFY2(texto.contains(Polimento), qPrintable(texto));
         QVERIFY(texto.contains(Formula));
         QVERIFY(texto.contains(u"-11,33"_s));
+    }
+
+    // Sixty departments make a department table longer than a page: it
+    // goes on over the next pages with its titles, none left out, and the
+    // chart comes after it on a page of its own. Read with poppler's
+    // pdftotext, so what is checked is what a reader shows.
+    void aTableLongerThanAPageGoesOnToTheNext()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext not found: poppler-utils, installed by scripts/install-deps.sh");
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) "
+                   "select seq, concat('SETOR ', lpad(seq, 2, '0'), ' DE ACABAMENTO') from seq_1_to_60"_s);
+        // One visit each; only department 1's loses weight.
+        m_db->exec(u"insert into situacao (coditem, numped, codcli, codReparticao, reparticao, status, usuario, "
+                   "DataHoraInicio, pesoEntrada, DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) "
+                   "select seq, 317, 42, seq, 'COPIADO', 'FINALIZADO', 'OPERADOR', '2026-11-02', 1.000, "
+                   "'2026-11-03', 'OPERADOR', if(seq = 1, 0.900, 1.000), '01:00:00' from seq_1_to_60"_s);
+        const auto tela = abre();
+        novembro(*tela);
+        QCOMPARE(tela->relatorio().setores.size(), 60);
+        const QByteArray bytes = exporta(tela->btnPdf, u"muitos.pdf"_s);
+        QVERIFY(bytes.startsWith("%PDF-"));
+
+        QProcess leitor;
+        leitor.start(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, m_pasta.filePath(u"muitos.pdf"_s), u"-"_s});
+        QVERIFY(leitor.waitForFinished(60000));
+        QVERIFY2(leitor.exitStatus() == QProcess::NormalExit && leitor.exitCode() == 0,
+                 leitor.readAllStandardError().constData());
+        // A form feed ends each page.
+        QStringList paginas = QString::fromUtf8(leitor.readAllStandardOutput()).split(u'\f');
+        QCOMPARE(paginas.takeLast(), QString());
+        QVERIFY(bytes.contains(QByteArray("/Count ").append(QByteArray::number(paginas.size()))));
+        const QString grafico = paginas.takeLast();
+        QVERIFY2(grafico.contains(u"VARIAÇÃO DE PESO (%) POR SETOR"_s), qPrintable(grafico));
+        QVERIFY2(paginas.size() > 1, qPrintable(paginas.join(u"\n-- page --\n"_s)));
+        for (const QString &pagina : std::as_const(paginas)) {
+            QVERIFY2(pagina.contains(u"PESO ENTRADA"_s), qPrintable(pagina));
+            QVERIFY(!pagina.contains(u"VARIAÇÃO DE PESO (%) POR SETOR"_s));
+        }
+
+        // Every department in the table's order, the last one too, then the losses.
+        const QString texto = paginas.join(u'\n');
+        qsizetype posicao = 0;
+        for (const reports::LinhaSetor &linha : tela->relatorio().setores) {
+            posicao = texto.indexOf(linha.nome, posicao);
+            QVERIFY2(posicao >= 0, qPrintable(linha.nome + u" is not in the PDF's tables"_s));
+        }
+        QVERIFY(tela->relatorio().setores.constLast().nome == u"SETOR 60 DE ACABAMENTO"_s);
+        posicao = texto.indexOf(u"AS DEZ MAIORES PERDAS DO PERÍODO"_s, posicao);
+        QVERIFY2(posicao >= 0, qPrintable(texto));
+        QVERIFY(texto.indexOf(u"SETOR 01 DE ACABAMENTO"_s, posicao) > posicao);
     }
 
     void anExportThatCannotBeWrittenSaysSo()
