@@ -106,7 +106,10 @@ void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio)
     serie->attachAxis(eixoDosSetores);
     auto *eixoDosValores = new QValueAxis;
     const double folga = std::max(0.5, (maior - menor) * 0.1);
-    eixoDosValores->setRange(menor - (menor < 0 ? folga : 0), maior + (maior > 0 ? folga : 0));
+    const double inicioDoEixo = menor - (menor < 0 ? folga : 0);
+    const double fimDoEixo = maior + (maior > 0 ? folga : 0);
+    // Every bar at zero (an empty period) still needs an axis of some width.
+    eixoDosValores->setRange(inicioDoEixo, std::max(fimDoEixo, inicioDoEixo + 1));
     eixoDosValores->applyNiceNumbers();
     eixoDosValores->setLabelFormat(QStringLiteral("%.2f"));
     grafico.addAxis(eixoDosValores, Qt::AlignBottom);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QValueAxis>
 
 #include <memory>
 
@@ -237,6 +238,11 @@ private Q_SLOTS:
         QCOMPARE(linhas(*tela->grdSetores), setores);
         QCOMPARE(tela->grdPerdas->rowCount(), perdas);
         QCOMPARE(barras(*tela).size(), setores.size());
+        // The value axis has a width also when there is no bar or every bar is zero.
+        const QList<QAbstractAxis *> eixos = tela->chtVariacao->chart()->axes(Qt::Horizontal);
+        auto *valores = eixos.size() == 1 ? qobject_cast<QValueAxis *>(eixos.first()) : nullptr;
+        QVERIFY(valores);
+        QVERIFY2(valores->min() < valores->max(), qPrintable(u"%1 to %2"_s.arg(valores->min()).arg(valores->max())));
     }
 
     // Names are not unique in cadreparticao; each department keeps its own bar.
