@@ -34,21 +34,16 @@ constexpr int Departamentos = 12;
 constexpr int Itens = 600;
 constexpr int Atualizacoes = 10000;
 
-void executa(db::Connection &conexao, const QString &sql)
-{
-    bench::execute(conexao, sql);
-}
-
 void prepara(db::Connection &conexao)
 {
     bench::loadSchema(conexao);
-    executa(conexao, data::schema::AddCodFornec);
+    bench::execute(conexao, data::schema::AddCodFornec);
     bench::insertDepartments(conexao, Departamentos);
     QStringList linhas;
     for (int i = 1; i <= 200; ++i)
         linhas.append(QStringLiteral("(%1, %1, current_date + interval %2 day)").arg(i).arg(i % 10 - 3));
-    executa(conexao, QStringLiteral("insert into pedido (numped, codcli, dtprevisao) values ") + linhas.join(u','));
-    executa(conexao, QStringLiteral("insert into cadfornec (codfornec, fornecedor) values (1, 'OFICINA EXTERNA')"));
+    bench::execute(conexao, QStringLiteral("insert into pedido (numped, codcli, dtprevisao) values ") + linhas.join(u','));
+    bench::execute(conexao, QStringLiteral("insert into cadfornec (codfornec, fornecedor) values (1, 'OFICINA EXTERNA')"));
     linhas.clear();
     for (int i = 1; i <= Itens; ++i) {
         linhas.append(QStringLiteral("(%1, %2, %3, 'OPERADOR', '%4', %5, %6, current_timestamp - interval %7 minute, 2.5)")
@@ -60,7 +55,7 @@ void prepara(db::Connection &conexao)
                           .arg(i % 5 == 0 ? 1 : 0)
                           .arg((i * 37) % (3 * 24 * 60)));
     }
-    executa(conexao, QStringLiteral("insert into situacao (coditem, numped, codcli, usuario, status, codReparticao, "
+    bench::execute(conexao, QStringLiteral("insert into situacao (coditem, numped, codcli, usuario, status, codReparticao, "
                                     "codfornec, DataHoraInicio, pesoEntrada) values ")
                          + linhas.join(u','));
 }
@@ -99,8 +94,8 @@ int main(int argc, char **argv)
         db::Connection servidor;
         bench::configure(servidor, {}, 10, 600, 600);
         servidor.open();
-        executa(servidor, QStringLiteral("drop database if exists ") + Banco);
-        executa(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
+        bench::execute(servidor, QStringLiteral("drop database if exists ") + Banco);
+        bench::execute(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
     }
     db::Connection conexao;
     bench::configure(conexao, Banco, 10, 600, 600);
@@ -129,7 +124,7 @@ int main(int argc, char **argv)
     int ultima = 0;
     for (int i = 1; i <= Atualizacoes; ++i) {
         if (i % 20 == 0)
-            executa(escrita, QStringLiteral("update situacao set codReparticao = %1 where coditem = %2")
+            bench::execute(escrita, QStringLiteral("update situacao set codReparticao = %1 where coditem = %2")
                                  .arg(i / 20 % Departamentos + 1)
                                  .arg(i / 20 % Itens + 1));
         tela->tmrAtualizacaoTimer();

@@ -34,19 +34,14 @@ constexpr int Repeticoes = 7;
 const QDate Inicio(2026, 6, 1);
 const QDate Fim(2026, 6, 30);
 
-void executa(db::Connection &conexao, const QString &sql)
-{
-    bench::execute(conexao, sql);
-}
-
 // A year of visits, one closed every 31 seconds; weights of 0.5 to 4.5 kg
 // that lose up to 1.9 %; one visit in 97 without the weight out.
 void preenche(db::Connection &conexao)
 {
     bench::loadSchema(conexao);
-    executa(conexao, data::schema::AddCodFornec);
+    bench::execute(conexao, data::schema::AddCodFornec);
     bench::insertDepartments(conexao, Departamentos);
-    executa(conexao, QStringLiteral(
+    bench::execute(conexao, QStringLiteral(
         "insert into situacao (coditem, numped, codcli, codUsuario, usuario, status, reparticao, codReparticao, "
         "codfornec, DataHoraInicio, pesoEntrada, DataHoraFim, codusurfinalizacao, usuariofinalizacao, pesoSaida, "
         "permanencia, DiasDemora) "
@@ -57,7 +52,7 @@ void preenche(db::Connection &conexao)
         "if(seq mod 97 = 0, null, round((0.5 + (seq * 37) mod 4000 / 1000) * (1 - (seq mod 20) / 1000), 3)), "
         "sec_to_time((seq * 7) mod 200000), (seq * 7) mod 200000 div 86400 "
         "from seq_1_to_1000000"));
-    executa(conexao, QStringLiteral("analyze table situacao, cadreparticao"));
+    bench::execute(conexao, QStringLiteral("analyze table situacao, cadreparticao"));
 }
 
 // The floor: the grouping of the same month's rows, straight through the
@@ -157,8 +152,8 @@ int main(int argc, char **argv)
         db::Connection servidor;
         bench::configure(servidor, {}, 10, 600, 600);
         servidor.open();
-        executa(servidor, QStringLiteral("drop database if exists ") + Banco);
-        executa(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
+        bench::execute(servidor, QStringLiteral("drop database if exists ") + Banco);
+        bench::execute(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
     }
     db::Connection conexao;
     bench::configure(conexao, Banco, 10, 600, 600);
@@ -174,11 +169,11 @@ int main(int argc, char **argv)
                 "BY, best plan (ms) | report / as planned | report / best plan |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     mede(conexao, "none");
-    executa(conexao, QStringLiteral("create index situacao_fim on situacao (DataHoraFim)"));
-    executa(conexao, QStringLiteral("analyze table situacao"));
+    bench::execute(conexao, QStringLiteral("create index situacao_fim on situacao (DataHoraFim)"));
+    bench::execute(conexao, QStringLiteral("analyze table situacao"));
     mede(conexao, "situacao_fim (DataHoraFim)");
 
     if (qEnvironmentVariableIsEmpty("ORDEM_BENCH_KEEP"))
-        executa(conexao, QStringLiteral("drop database ") + Banco);
+        bench::execute(conexao, QStringLiteral("drop database ") + Banco);
     return 0;
 }

@@ -4,8 +4,10 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
+#include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
 #include "reports/Formatos.h"
+#include "stations/CabecalhoDoItem.h"
 #include "stations/ProductionStatements.h"
 
 #include <QDir>
@@ -39,7 +41,6 @@ bool ehEnter(const QKeyEvent *tecla)
 }
 
 using data::algarismosSignificativos;
-using data::comZeros;
 
 QString dataHora(const QDateTime &momento)
 {
@@ -172,13 +173,8 @@ void TfrmHistoricoItem::consultaItem()
     qryAcha->setSql(stations::statements::itemRow(codigo));
     qryAcha->open();
     if (!qryAcha->isEmpty()) {
-        // The station's first two lines.
-        const auto campo = [this](const char *nome) { return qryAcha->fieldByName(QLatin1String(nome)); };
-        Label1->setText(QStringLiteral("CLIENTE: ") + comZeros(campo("codcli").asInteger(), 5)
-                        + QStringLiteral(" | O.S: ") + comZeros(campo("numped").asInteger(), 6)
-                        + QStringLiteral(" | DT: ") + campo("dtpedido").asDisplayText());
-        Label2->setText(TiraAcentos(campo("DESCRICAO").asString()) + QStringLiteral(" | ")
-                        + campo("tiposervico").asString() + QStringLiteral(" | ") + campo("obs").asString());
+        Label1->setText(stations::linhaDoPedido(*qryAcha));
+        Label2->setText(stations::linhaDoProduto(*qryAcha));
     }
     qryAcha->close();
 
@@ -240,12 +236,8 @@ void TfrmHistoricoItem::btnExportarClick()
         csv.linha(linha);
     }
     QString erro;
-    if (!csv.grava(caminho, erro)) {
-        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
-                         Atencao, dialogs::Icon::Error);
-        return;
-    }
-    dialogs::message(this, QStringLiteral("Histórico gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+    const bool gravado = csv.grava(caminho, erro);
+    reports::avisaExportacao(this, QStringLiteral("Histórico"), caminho, gravado, erro);
 }
 
 int mostraHistoricoItem(QWidget *dono, const QString &codigo)

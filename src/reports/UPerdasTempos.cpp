@@ -3,6 +3,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/widgets/PictureButton.h"
+#include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/TabelasPerdas.h"
@@ -197,12 +198,8 @@ void TfrmPerdasTempos::btnCsvClick()
     csv.linha({reports::Csv::texto(QStringLiteral("AS DEZ MAIORES PERDAS DO PERÍODO"))});
     escreveTabela(csv, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Planilha));
     QString erro;
-    if (!csv.grava(caminho, erro)) {
-        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
-                         Atencao, dialogs::Icon::Error);
-        return;
-    }
-    dialogs::message(this, QStringLiteral("Relatório gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+    const bool gravado = csv.grava(caminho, erro);
+    reports::avisaExportacao(this, QStringLiteral("Relatório"), caminho, gravado, erro);
 }
 
 void TfrmPerdasTempos::btnPdfClick()
@@ -214,10 +211,6 @@ void TfrmPerdasTempos::btnPdfClick()
     if (caminho.isEmpty())
         return;
     QString erro;
-    if (!reports::gravaPdf(caminho, m_relatorio, erro)) {
-        dialogs::message(this, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
-                         Atencao, dialogs::Icon::Error);
-        return;
-    }
-    dialogs::message(this, QStringLiteral("Relatório gravado em\r") + caminho, Atencao, dialogs::Icon::Information);
+    const bool gravado = reports::gravaPdf(caminho, m_relatorio, erro);
+    reports::avisaExportacao(this, QStringLiteral("Relatório"), caminho, gravado, erro);
 }

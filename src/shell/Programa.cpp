@@ -16,6 +16,17 @@ namespace {
 
 const QString OpcaoPainel = QStringLiteral("--painel");
 
+// The main window and the connection it owns, as every start makes them;
+// false when that failed (and the user was told why).
+bool criaJanelaPrincipal()
+{
+    frmOrdemProducao = new TfrmOrdemProducao;
+    if (frmOrdemProducao->FormCreate())
+        return true;
+    delete frmOrdemProducao;
+    return false;
+}
+
 // The wall display: the main window is made for the connection it owns (the
 // same configuration files, account and reconnection as a normal start) but
 // never shown, nobody logs in, and the status board runs full screen until
@@ -34,11 +45,8 @@ int executaPainel(const workstation::Settings &settings)
     });
     if (!configurado)
         return 1;
-    frmOrdemProducao = new TfrmOrdemProducao;
-    if (!frmOrdemProducao->FormCreate()) {
-        delete frmOrdemProducao;
+    if (!criaJanelaPrincipal())
         return 1;
-    }
     {
         std::unique_ptr<TfrmStatusGeral> painel(new TfrmStatusGeral(nullptr));
         frmStatusGeral = painel.get();
@@ -64,11 +72,8 @@ int executaPrograma(const QStringList &argumentos)
         {settings.supportLogBytesPerFile(), settings.supportLogFiles()}, settings.secretValues());
     if (argumentos.contains(OpcaoPainel))
         return executaPainel(settings);
-    frmOrdemProducao = new TfrmOrdemProducao;
-    if (!frmOrdemProducao->FormCreate()) {
-        delete frmOrdemProducao;
+    if (!criaJanelaPrincipal())
         return 1;
-    }
     // Its result does not matter: a login cancelled or refused here has
     // already ended the program.
     dialogs::guard(nullptr, [] { abreLogin(frmOrdemProducao); });

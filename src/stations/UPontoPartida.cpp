@@ -14,6 +14,7 @@
 #include "platform/workstation/SupportLog.h"
 #include "reports/UHistoricoItem.h"
 #include "session/Sessao.h"
+#include "stations/CabecalhoDoItem.h"
 #include "stations/TableEngine.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/WeightConfirmation.h"
@@ -50,7 +51,6 @@ bool ehEnter(const QKeyEvent *tecla)
 }
 
 using data::algarismosSignificativos;
-using data::comZeros;
 
 bool soOEnunciadoFoiRecusado(const db::Error &erro)
 {
@@ -302,11 +302,8 @@ void TfrmPontoPartida::consultaItem()
         if (marcado("CKvsimples"))
             marcadores += QStringLiteral("V.SIMPLES | ");
 
-        Label1->setText(QStringLiteral("CLIENTE: ") + comZeros(campo("codcli").asInteger(), 5)
-                        + QStringLiteral(" | O.S: ") + comZeros(campo("numped").asInteger(), 6)
-                        + QStringLiteral(" | DT: ") + campo("dtpedido").asDisplayText());
-        Label2->setText(TiraAcentos(campo("DESCRICAO").asString()) + QStringLiteral(" | ")
-                        + campo("tiposervico").asString() + QStringLiteral(" | ") + campo("obs").asString());
+        Label1->setText(linhaDoPedido(*qryAcha));
+        Label2->setText(linhaDoProduto(*qryAcha));
         Label3->setText(marcadores);
         const double peso = campo("kgentrada").asFloat() / 1000;
         edtPeso->setValue(peso);

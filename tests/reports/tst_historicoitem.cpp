@@ -1,4 +1,5 @@
 #include "stations/StationSession.h"
+#include "support/TableText.h"
 
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
@@ -66,18 +67,6 @@ private:
         QTest::keyClick(tela.edtCodigo, Qt::Key_Return);
     }
 
-    static QStringList linhas(const QTableWidget &grade)
-    {
-        QStringList resultado;
-        for (int r = 0; r < grade.rowCount(); ++r) {
-            QStringList celulas;
-            for (int c = 0; c < grade.columnCount(); ++c)
-                celulas.append(grade.item(r, c) ? grade.item(r, c)->text() : QString());
-            resultado.append(celulas.join(u'|'));
-        }
-        return resultado;
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -98,7 +87,7 @@ private Q_SLOTS:
         QVERIFY2(m_session->seam.shown.isEmpty(), qPrintable(m_session->seam.texts().join(u'\n')));
         QCOMPARE(tela->Label1->text(), u"CLIENTE: 00042 | O.S: 000317 | DT: 05/03/2024"_s);
         QCOMPARE(tela->Label2->text(), u"ANEL SOLITARIO FOLHEADO | BANHO OURO 18K | ENTREGAR NA LOJA"_s);
-        QCOMPARE(linhas(*tela->grdVisitas),
+        QCOMPARE(tableRows(*tela->grdVisitas),
                  (QStringList{
                      u"RECEPÇÃO|ENCAMINHADO|02/11/2026 08:00:00|02/11/2026 08:30:00|MARIA|OPERADOR|1,500|1,500|0,000|00:30:00|0|"_s,
                      u"BANHO EXTERNO|FINALIZADO|02/11/2026 08:30:00|04/11/2026 10:30:00|OPERADOR|D'ANGELO|1,500|1,475|-0,025|50:00:00|2|OFICINA D'OURO"_s,
@@ -168,7 +157,7 @@ private Q_SLOTS:
         m_session->seam.onModal = [&](QDialog *janela) -> int {
             if (auto *historico = qobject_cast<TfrmHistoricoItem *>(janela)) {
                 instanciaCerta = frmHistoricoItem.data() == historico;
-                visto = linhas(*historico->grdVisitas);
+                visto = tableRows(*historico->grdVisitas);
                 historico->close();
                 return historico->result();
             }

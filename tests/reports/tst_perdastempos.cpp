@@ -1,4 +1,5 @@
 #include "support/TestDatabase.h"
+#include "support/TableText.h"
 #include "support/TestWorkstation.h"
 
 #include "data/SchemaAdditions.h"
@@ -106,18 +107,6 @@ private:
         gera(tela, QDate(2026, 11, 1), QDate(2026, 11, 30), setor);
     }
 
-    static QStringList linhas(const QTableWidget &grade)
-    {
-        QStringList resultado;
-        for (int r = 0; r < grade.rowCount(); ++r) {
-            QStringList celulas;
-            for (int c = 0; c < grade.columnCount(); ++c)
-                celulas.append(grade.item(r, c) ? grade.item(r, c)->text() : QString());
-            resultado.append(celulas.join(u'|'));
-        }
-        return resultado;
-    }
-
     // The chart's bars, top to bottom, as "department=value" (the axis
     // shows its labels as rich text).
     static QStringList barras(TfrmPerdasTempos &tela)
@@ -185,7 +174,7 @@ private Q_SLOTS:
         // Open visits and visits closed outside the period do not count; a
         // missing weight is counted apart and leaves the weights alone;
         // times beyond 24 hours stay whole.
-        QCOMPARE(linhas(*tela->grdSetores),
+        QCOMPARE(tableRows(*tela->grdSetores),
                  (QStringList{u"RECEPÇÃO|4|3|4,500|3,990|-0,510|-11,33|02:30:00|14:00:00|1"_s,
                               Polimento + u"|2|2|5,456|5,334|-0,122|-2,24|00:20:00|00:20:00|0"_s,
                               Formula + u"|1|1|1,000|0,900|-0,100|-10,00|||0"_s,
@@ -193,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(tela->grdSetores->horizontalHeaderItem(6)->text(), u"VARIAÇÃO (%)"_s);
 
         // The ten largest losses: gains, no change and missing weights are not losses.
-        QCOMPARE(linhas(*tela->grdPerdas),
+        QCOMPARE(tableRows(*tela->grdPerdas),
                  (QStringList{u"2|317|RECEPÇÃO|10/11/2026 10:00:00|OPERADOR|2,000|1,500|-0,500"_s,
                               u"4|317|"_s + Polimento + u"|30/11/2026 23:59:59|OPERADOR|5,123|5,000|-0,123"_s,
                               u"9|317|"_s + Formula + u"|15/11/2026 10:00:00|"_s + Formula + u"|1,000|0,900|-0,100"_s,
@@ -235,7 +224,7 @@ private Q_SLOTS:
         const auto tela = abre();
         gera(*tela, inicio, fim, setor);
         QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'\n')));
-        QCOMPARE(linhas(*tela->grdSetores), setores);
+        QCOMPARE(tableRows(*tela->grdSetores), setores);
         QCOMPARE(tela->grdPerdas->rowCount(), perdas);
         QCOMPARE(barras(*tela).size(), setores.size());
         // The value axis has a width also when there is no bar or every bar is zero.
@@ -266,11 +255,11 @@ private Q_SLOTS:
         QCOMPARE(tela->cmbSetor->currentText(), u"TODOS"_s);
 
         novembro(*tela);
-        const QStringList antes = linhas(*tela->grdSetores);
+        const QStringList antes = tableRows(*tela->grdSetores);
         gera(*tela, QDate(2026, 11, 30), QDate(2026, 11, 1));
         QCOMPARE(m_seam->texts(), QStringList{TfrmPerdasTempos::MensagemPeriodoInvertido});
         QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Warning);
-        QCOMPARE(linhas(*tela->grdSetores), antes);
+        QCOMPARE(tableRows(*tela->grdSetores), antes);
     }
 
     // Weights near the column's limit over thousands of visits: the totals

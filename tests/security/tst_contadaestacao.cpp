@@ -1,3 +1,4 @@
+#include "support/TableText.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
@@ -91,18 +92,6 @@ void showActive(QWidget *screen)
     QApplication::setActiveWindow(screen);
     if (!QTest::qWaitForWindowActive(screen))
         qWarning("%s did not become active", qPrintable(screen->objectName()));
-}
-
-QStringList tableRows(const QTableWidget &table, const QList<int> &columns)
-{
-    QStringList rows;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QStringList cells;
-        for (const int c : columns)
-            cells << (table.item(r, c) ? table.item(r, c)->text() : QString());
-        rows << cells.join(u'|');
-    }
-    return rows;
 }
 
 } // namespace
