@@ -24,7 +24,7 @@
 #   scripts/galera.sh sql DIR K [ARGS]
 #                           the mariadb client as root over node K's socket
 #
-# DIR/nodeK holds node K: data/, my.cnf, error.log, mysqld.sock, its ports.
+# DIR/nodeK holds node K: data/, tmp/, my.cnf, error.log, mysqld.sock, its ports.
 # Run as root, the nodes run as the mysql user in folders it owns (the rsync
 # state transfer's daemon would otherwise drop to nobody and fail). The first
 # start bootstraps node 1; later starts bootstrap the node with the most recent
@@ -218,7 +218,7 @@ cluster_name() {
 prepare_node_dir() {
     local node
     node="$(node_dir "$1")"
-    mkdir -p "$node/data"
+    mkdir -p "$node/data" "$node/tmp"
     ((${#node} + 13 < 100)) || die "folder path too long for a Unix socket: $node/mysqld.sock"
     (($(id -u) == 0)) && chown -R mysql:mysql "$node"
     return 0
@@ -233,6 +233,7 @@ initialise() {
     node="$(node_dir "$1")"
     if ! mariadb-install-db --no-defaults \
         --datadir="$node/data" \
+        --tmpdir="$node/tmp" \
         --auth-root-authentication-method=normal \
         --user="$(server_user)" \
         >"$node/install.log" 2>&1; then
@@ -312,6 +313,7 @@ write_config() {
     cat >"$node/my.cnf" <<CNF
 [mysqld]
 datadir=$node/data
+tmpdir=$node/tmp
 socket=$node/mysqld.sock
 pid-file=$node/mariadbd.pid
 log-error=$node/error.log
@@ -387,6 +389,7 @@ launch_node() {
     setsid nohup mariadbd --defaults-file="$node/my.cnf" "${options[@]}" \
         </dev/null >>"$node/mariadbd.out" 2>&1 &
     pid=$!
+    disown "$pid" # its end is no news: the script watches it itself
     printf '%s\n' "$pid" >"$node/group"
     launched_here+=("$k")
     node_log_start[k]="$log_start"
@@ -484,6 +487,8 @@ bootstrap_candidate() {
             position="$(recover_position "$k")"
             seqno="${position##*:}"
         fi
+        # No saved state: initialised but never started, or a copy cut short.
+        seqno="${seqno:--1}"
         safe="$(grastate_field "$k" safe_to_bootstrap)"
         safe="${safe:-0}"
         if ((seqno > best_seqno || (seqno == best_seqno && safe > best_safe))); then
@@ -516,13 +521,21 @@ print_ports() {
 # A failed or interrupted start or restart stops the nodes it launched, so
 # that nothing it started is left running.
 launched_here=()
-declare -A node_log_start=()
+node_log_start=() # where each node's error log stood when this command launched it
 stop_launched_on_failure() {
     local status=$? k
     if ((status != 0 && ${#launched_here[@]} > 0)); then
         echo "galera.sh: stopping the nodes this command started (${launched_here[*]})" >&2
         for k in "${launched_here[@]}"; do kill_node "$k" || true; done
     fi
+}
+
+# An interruption (Ctrl-C, a test run's time limit) is a failure too.
+watch_for_failure() {
+    trap stop_launched_on_failure EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
 }
 
 cmd_start() {
@@ -540,7 +553,7 @@ cmd_start() {
     done
     check_prerequisites
     read_node_count "$requested"
-    trap stop_launched_on_failure EXIT
+    watch_for_failure
     for ((k = 1; k <= count; k++)); do
         prepare_node_dir "$k"
         node_running "$k" && any_running=1
@@ -611,7 +624,7 @@ cmd_restart() {
     done
     ((${#others[@]} > 0 || count == 1)) || die "no other node of the cluster in $dir runs for node $k to join: run $0 start $dir"
     stop_node "$k"
-    trap stop_launched_on_failure EXIT
+    watch_for_failure
     if ((count == 1)); then
         mark_safe_to_bootstrap "$k"
         start_node "$k" bootstrap
@@ -643,7 +656,12 @@ start | sql) ;;
 kill | restart) (($# == 1)) || usage ;;
 *) (($# == 0)) || usage ;;
 esac
-mkdir -p "$dir"
+if [[ "$command" == start ]]; then
+    mkdir -p "$dir"
+elif [[ ! -d "$dir" ]]; then
+    [[ "$command" == stop ]] && exit 0
+    die "no cluster in $dir"
+fi
 dir="$(cd "$dir" && pwd)"
 password="$(root_password)"
 require_password
