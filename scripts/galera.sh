@@ -228,19 +228,13 @@ has_data() {
     [[ -d "$(node_dir "$1")/data/mysql" ]]
 }
 
+# Node $1's first data. The temporary files stay in the node's folder too: an
+# install run beside another cluster's once lost its temporary table in the
+# shared /tmp.
 initialise() {
     local node
     node="$(node_dir "$1")"
-    if ! mariadb-install-db --no-defaults \
-        --datadir="$node/data" \
-        --tmpdir="$node/tmp" \
-        --auth-root-authentication-method=normal \
-        --user="$(server_user)" \
-        >"$node/install.log" 2>&1; then
-        tail -n 25 "$node/install.log" >&2
-        rm -rf "$node/data"
-        die "mariadb-install-db failed; see $node/install.log"
-    fi
+    install_data_folder "$node" "$(server_user)" --tmpdir="$node/tmp"
 }
 
 # ---- ports -----------------------------------------------------------------

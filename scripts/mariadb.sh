@@ -171,15 +171,7 @@ launch_server() {
 
 initialise() {
     mkdir -p "$dir"
-    if ! mariadb-install-db --no-defaults \
-        --datadir="$dir/data" \
-        --auth-root-authentication-method=normal \
-        --user="$(id -un)" \
-        >"$dir/install.log" 2>&1; then
-        tail -n 25 "$dir/install.log" >&2
-        rm -rf "$dir/data"
-        die "mariadb-install-db failed; see $dir/install.log"
-    fi
+    install_data_folder "$dir" "$(id -un)"
 }
 
 cmd_start() {

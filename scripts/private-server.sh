@@ -70,6 +70,24 @@ pick_free_port() {
     die "no free TCP port found on 127.0.0.1"
 }
 
+# A new data folder $1/data for a server that runs as user $2; further
+# arguments are server options. mariadb-install-db's output goes to
+# $1/install.log.
+install_data_folder() {
+    local folder="$1" user="$2"
+    shift 2
+    if ! mariadb-install-db --no-defaults \
+        --datadir="$folder/data" \
+        --auth-root-authentication-method=normal \
+        --user="$user" \
+        "$@" \
+        >"$folder/install.log" 2>&1; then
+        tail -n 25 "$folder/install.log" >&2
+        rm -rf "$folder/data"
+        die "mariadb-install-db failed; see $folder/install.log"
+    fi
+}
+
 # True when a server answers on socket $1 (also when it refuses the login).
 ping_server() {
     mariadb-admin --no-defaults --socket="$1" --user=root --connect-timeout=2 ping >/dev/null 2>&1
