@@ -32,11 +32,15 @@
 # Waiting is bounded: ORDEM_GALERA_TIMEOUT seconds (default 180) per command.
 #
 # The server settings are those of scripts/mariadb.sh (lower_case_table_names=1,
-# 127.0.0.1 only, no binary log) plus what Galera needs: binlog_format=ROW,
-# innodb_autoinc_lock_mode=2, InnoDB as the default engine. root's password is
+# 127.0.0.1 only, no binary log), with utf8mb4 as the server's character set
+# (the tests create their databases in latin1 themselves), plus what Galera
+# needs: binlog_format=ROW, innodb_autoinc_lock_mode=2, InnoDB as the default
+# engine. root's password is
 # the same as there (password1 of config/ordem-producao.ini, env
 # ORDEM_DB_PASSWORD wins).
 set -euo pipefail
+# A failure inside $(...) ends the command too, as anywhere else.
+shopt -s inherit_errexit
 
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source-path=SCRIPTDIR source=private-server.sh
@@ -337,8 +341,12 @@ CNF
     return 0
 }
 
+# Field $2 of node $1's saved Galera state; empty when it has none.
 grastate_field() {
-    sed -n "s/^$2:[[:space:]]*//p" "$(node_dir "$1")/data/grastate.dat" 2>/dev/null | head -n 1
+    local state
+    state="$(node_dir "$1")/data/grastate.dat"
+    [[ -f "$state" ]] || return 0
+    sed -n "s/^$2:[[:space:]]*//p" "$state" | head -n 1
 }
 
 # The position (uuid:seqno) node $1 reached, when its saved state does not
@@ -353,7 +361,7 @@ recover_position() {
     rm -f "$node/recover.log"
     timeout "$(remaining_seconds)" mariadbd --defaults-file="$node/my.cnf" --wsrep-recover \
         --log-error="$node/recover.log" </dev/null >/dev/null 2>&1 || true
-    position="$(sed -n 's/.*WSREP: Recovered position:[[:space:]]*//p' "$node/recover.log" 2>/dev/null | tail -n 1)"
+    position="$(sed -n 's/.*WSREP: Recovered position:[[:space:]]*//p' "$node/recover.log" 2>/dev/null | tail -n 1 || true)"
     [[ "$position" =~ ^[0-9a-f-]+:-?[0-9]+$ ]] || {
         tail -n 15 "$node/recover.log" >&2 2>/dev/null || true
         die "node $k: --wsrep-recover found no position (see $node/recover.log)"
@@ -568,7 +576,7 @@ cmd_start() {
         fi
     fi
     for ((k = 1; k <= count; k++)); do
-        node_running "$k" || start_node "$k" join
+        if ! node_running "$k"; then start_node "$k" join; fi
     done
     wait_until_synced $(seq 1 "$count")
     node_port 1 port >"$dir/port"
@@ -597,7 +605,7 @@ cmd_kill() {
 # (its state was already the cluster's).
 transfer_kind() {
     local log
-    log="$(tail -c +"$((node_log_start[$1] + 1))" "$(node_dir "$1")/error.log" 2>/dev/null)"
+    log="$(tail -c +"$((node_log_start[$1] + 1))" "$(node_dir "$1")/error.log" 2>/dev/null || true)"
     # A full copy may be followed by the writesets committed meanwhile, so
     # the copy is looked for first.
     if grep -q 'rsync SST completed on joiner' <<<"$log"; then
