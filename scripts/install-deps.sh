@@ -18,6 +18,8 @@ packages=(
     libmariadb-dev
     mariadb-server
     mariadb-client
+    galera-4
+    rsync
     xvfb
     xdotool
     imagemagick

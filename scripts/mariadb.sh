@@ -25,8 +25,8 @@
 set -euo pipefail
 
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-repo_root="$(cd "$script_dir/.." && pwd)"
-settings_file="$repo_root/config/ordem-producao.ini"
+# shellcheck source-path=SCRIPTDIR source=private-server.sh
+source "$script_dir/private-server.sh"
 
 usage() {
     echo "usage: $0 start DIR [--tls|--require-secure-transport|--plain]  |  $0 stop DIR  |  $0 sql DIR [mariadb client arguments...]" >&2
@@ -38,47 +38,6 @@ die() {
     exit 1
 }
 
-# password1 of the [database] section of the settings file.
-settings_password() {
-    [[ -f "$settings_file" ]] || die "settings file $settings_file not found"
-    awk '
-        /^[[:space:]]*\[/ {
-            section = $0
-            gsub(/[[:space:]\[\]]/, "", section)
-            next
-        }
-        section == "database" && /^[[:space:]]*password1[[:space:]]*=/ {
-            value = $0
-            sub(/^[^=]*=[[:space:]]*/, "", value)
-            sub(/[[:space:]\r]*$/, "", value)
-            print value
-            exit
-        }
-    ' "$settings_file"
-}
-
-root_password() {
-    if [[ -n "${ORDEM_DB_PASSWORD:-}" ]]; then
-        printf '%s' "$ORDEM_DB_PASSWORD"
-    else
-        settings_password
-    fi
-}
-
-# SQL string literal of $1: backslashes and single quotes doubled.
-sql_literal() {
-    local value="${1//\\/\\\\}"
-    value="${value//\'/\'\'}"
-    printf "'%s'" "$value"
-}
-
-# Runs a client program over the socket as root. The password goes through
-# the environment variable MYSQL_PWD, never through the command line, so it
-# does not show in the process list.
-with_password() {
-    MYSQL_PWD="$password" "$@"
-}
-
 running_pid() {
     local pid
     [[ -f "$pid_file" ]] || return 1
@@ -86,22 +45,6 @@ running_pid() {
     [[ -n "$pid" ]] || return 1
     kill -0 "$pid" 2>/dev/null || return 1
     printf '%s' "$pid"
-}
-
-port_in_use() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-pick_free_port() {
-    local tries port
-    for ((tries = 0; tries < 200; tries++)); do
-        port=$((20000 + RANDOM % 40000))
-        if ! port_in_use "$port"; then
-            printf '%s' "$port"
-            return 0
-        fi
-    done
-    die "no free TCP port found on 127.0.0.1"
 }
 
 # The certificates of a server started with --tls, made once per folder:
@@ -174,10 +117,6 @@ saved_options() {
     if [[ -f "$dir/options" ]]; then cat "$dir/options"; else printf 'tls=0\nrequire_secure=0\n'; fi
 }
 
-ping_server() {
-    mariadb-admin --no-defaults --socket="$socket" --user=root --connect-timeout=2 ping >/dev/null 2>&1
-}
-
 show_error_log() {
     if [[ -f "$dir/error.log" ]]; then
         echo "---- last lines of $dir/error.log ----" >&2
@@ -212,7 +151,7 @@ launch_server() {
         </dev/null >>"$dir/mariadbd.out" 2>&1 &
     local launcher=$!
     for ((waited = 0; waited < 600; waited++)); do
-        if ping_server; then
+        if ping_server "$socket"; then
             return 0
         fi
         if ! kill -0 "$launcher" 2>/dev/null; then
@@ -232,55 +171,7 @@ launch_server() {
 
 initialise() {
     mkdir -p "$dir"
-    if ! mariadb-install-db --no-defaults \
-        --datadir="$dir/data" \
-        --auth-root-authentication-method=normal \
-        --user="$(id -un)" \
-        >"$dir/install.log" 2>&1; then
-        tail -n 25 "$dir/install.log" >&2
-        rm -rf "$dir/data"
-        die "mariadb-install-db failed; see $dir/install.log"
-    fi
-}
-
-# On a folder that was just initialised root has no password yet: give
-# root@localhost the password and let root log in over TCP with it.
-secure_root() {
-    local literal
-    literal="$(sql_literal "$password")"
-    mariadb --no-defaults --socket="$socket" --user=root <<SQL
-ALTER USER 'root'@'localhost' IDENTIFIED BY $literal;
-CREATE USER IF NOT EXISTS 'root'@'%' IDENTIFIED BY $literal;
-ALTER USER 'root'@'%' IDENTIFIED BY $literal;
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' WITH GRANT OPTION;
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY $literal;
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY $literal;
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-SQL
-    # mariadb-install-db also leaves anonymous accounts and root accounts
-    # without a password for the machine's own names: drop the first, give
-    # the second the password.
-    with_password mariadb --no-defaults --socket="$socket" --user=root --batch --raw --skip-column-names <<SQL |
-SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';')
-  FROM mysql.user WHERE User = '' AND Host <> '';
-SELECT CONCAT('ALTER USER ', QUOTE(User), '@', QUOTE(Host), ' IDENTIFIED BY ', QUOTE($literal), ';')
-  FROM mysql.user WHERE User = 'root' AND Host NOT IN ('localhost', '%', '127.0.0.1');
-SQL
-        with_password mariadb --no-defaults --socket="$socket" --user=root
-    with_password mariadb --no-defaults --socket="$socket" --user=root -e 'FLUSH PRIVILEGES'
-}
-
-# On later starts: root must get in with the password; a folder left without
-# one (a start interrupted before secure_root) is secured now.
-check_root() {
-    if with_password mariadb --no-defaults --socket="$socket" --user=root -e 'SELECT 1' >/dev/null 2>&1; then
-        return 0
-    fi
-    if mariadb --no-defaults --socket="$socket" --user=root -e 'SELECT 1' >/dev/null 2>&1; then
-        secure_root
-        return 0
-    fi
-    die "root cannot log in to the server in $dir with the settings' password"
+    install_data_folder "$dir" "$(id -un)"
 }
 
 cmd_start() {
@@ -325,9 +216,9 @@ cmd_start() {
     done
     ((rc == 0)) || die "could not find a port that mariadbd could listen on"
     if ((fresh)); then
-        secure_root
+        secure_root "$socket"
     else
-        check_root
+        check_root "$socket" "$dir"
     fi
     printf '%s\n' "$port" >"$dir/port"
     echo "port=$port"
@@ -372,7 +263,7 @@ socket="$dir/mysqld.sock"
 ((${#socket} < 100)) || die "folder path too long for a Unix socket: $socket"
 pid_file="$dir/mariadbd.pid"
 password="$(root_password)"
-[[ -n "$password" ]] || die "no password1 in the [database] section of $settings_file"
+require_password
 
 case "$command" in
 start) cmd_start "$@" ;;
