@@ -34,7 +34,6 @@ private Q_SLOTS:
         QFETCH(QString, noArquivo);
         QCOMPARE(reports::Csv::celula(reports::Csv::texto(valor)), noArquivo);
     }
-
 };
 
 QTEST_MAIN(TestCsv)
