@@ -5,7 +5,9 @@ include each other in a circle.
 A unit is a file pair (UPontoPartida.h/.cpp). Its layer is its folder's:
 platform < data < session < screens/base < stations, monitoring, registers,
 reports < shell. A file may include headers of its own layer and of the
-layers below it. Usage: check-layers.py [src folder]; exits 1 and names every
+layers below it. The screens of that one layer's folders open one another
+through the session: none includes a screen unit (U*.h) of another folder.
+Usage: check-layers.py [src folder]; exits 1 and names every
 offending include or circle.
 """
 
@@ -25,6 +27,12 @@ LAYERS = [
     ("shell", 5),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+SCREEN_UNIT = re.compile(r"^U[A-Z]\w*\.h$")
+WORKING_SCREENS = 4
+
+
+def top_folder(relative):
+    return relative.split("/", 1)[0]
 
 
 def layer_of(relative):
@@ -103,6 +111,13 @@ def main():
             included_layer = layer_of(included)
             if included_layer is not None and included_layer > own_layer:
                 problems.append(f"{relative}: includes {included}, a layer above its own")
+            elif (
+                own_layer == WORKING_SCREENS
+                and included_layer == WORKING_SCREENS
+                and top_folder(included) != top_folder(relative)
+                and SCREEN_UNIT.match(included.rsplit("/", 1)[-1])
+            ):
+                problems.append(f"{relative}: includes {included}, a screen of another folder: open it through the session")
             target = unit_of(included)
             if target != unit:
                 graph[unit].add(target)
@@ -112,7 +127,7 @@ def main():
         print(problem)
     if problems:
         return 1
-    print(f"{len(files)} files: every include reaches down or sideways, no circles")
+    print(f"{len(files)} files: every include reaches down or sideways, no screen of another folder, no circles")
     return 0
 
 

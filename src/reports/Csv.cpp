@@ -4,15 +4,30 @@
 
 namespace reports {
 
+namespace {
+
+// Spreadsheets that trim a cell's leading blanks (a no-break space among
+// them) on import read what follows as the start of the cell.
+bool pareceFormula(const QString &valor)
+{
+    if (valor.startsWith(QLatin1Char('\t')) || valor.startsWith(QLatin1Char('\r')))
+        return true;
+    for (const QChar caractere : valor) {
+        if (caractere.isSpace())
+            continue;
+        return caractere == QLatin1Char('=') || caractere == QLatin1Char('+') || caractere == QLatin1Char('-')
+            || caractere == QLatin1Char('@');
+    }
+    return false;
+}
+
+} // namespace
+
 QString Csv::celula(const Celula &celula)
 {
     QString valor = celula.valor;
-    if (!celula.numero && !valor.isEmpty()) {
-        const QChar primeiro = valor.at(0);
-        if (primeiro == QLatin1Char('=') || primeiro == QLatin1Char('+') || primeiro == QLatin1Char('-')
-            || primeiro == QLatin1Char('@') || primeiro == QLatin1Char('\t') || primeiro == QLatin1Char('\r'))
-            valor.prepend(QLatin1Char('\''));
-    }
+    if (!celula.numero && pareceFormula(valor))
+        valor.prepend(QLatin1Char('\''));
     if (valor.contains(QLatin1Char(';')) || valor.contains(QLatin1Char('"')) || valor.contains(QLatin1Char('\n'))
         || valor.contains(QLatin1Char('\r'))) {
         valor.replace(QStringLiteral("\""), QStringLiteral("\"\""));

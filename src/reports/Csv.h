@@ -7,8 +7,9 @@
 // A spreadsheet file as Brazilian spreadsheets open it: cells separated by
 // semicolons, decimal comma, UTF-8 with a byte-order mark, lines ending in
 // CR LF. A text cell that a spreadsheet would take for a formula (it
-// starts with = + - @, a tab or a carriage return) is written with a
-// leading apostrophe, so that it shows as typed and never runs.
+// starts with = + - @, also after blanks, or with a tab or a carriage
+// return) is written with a leading apostrophe, so that it shows as typed
+// and never runs.
 namespace reports {
 
 class Csv

@@ -10,14 +10,16 @@ namespace reports::statements {
 namespace {
 
 // Closed visits whose DataHoraFim falls in the period: a range on the bare
-// column, so that an index on DataHoraFim serves it.
+// column, so that an index on DataHoraFim serves it. It ends at the last
+// day's last instant, not before the next day: the day after 31/12/9999
+// is no date the server takes, and it would answer with no row at all.
 QString closedIn(db::Connection &connection, const Period &period, const QString &alias)
 {
     const QString iso = QStringLiteral("yyyy-MM-dd");
     QString where = QStringLiteral(" where ") + alias + QStringLiteral("usuariofinalizacao is not null")
         + QStringLiteral(" and ") + alias + QStringLiteral("DataHoraFim >= ") + literal(connection, period.first.toString(iso))
-        + QStringLiteral(" and ") + alias + QStringLiteral("DataHoraFim < ")
-        + literal(connection, period.last.addDays(1).toString(iso));
+        + QStringLiteral(" and ") + alias + QStringLiteral("DataHoraFim <= ")
+        + literal(connection, period.last.toString(iso) + QStringLiteral(" 23:59:59.999999"));
     if (!period.codReparticao.isEmpty())
         where += QStringLiteral(" and ") + alias + QStringLiteral("codReparticao=") + somenteNumeros(period.codReparticao);
     return where;
@@ -43,7 +45,9 @@ QString departments()
 QString lossesByDepartment(db::Connection &connection, const Period &period)
 {
     // The median is MariaDB's window function over each department's
-    // visits; the outer grouping keeps one row per department.
+    // visits; the outer grouping keeps one row per department. The median
+    // is a double, whose round() goes half to even: as a decimal it rounds
+    // half away from zero, as the average does.
     return QStringLiteral("select g.*, d.reparticao nome from (select v.codReparticao,"
                           " max(v.reparticao) reparticao,"
                           " count(*) visitas,"
@@ -57,7 +61,7 @@ QString lossesByDepartment(db::Connection &connection, const Period &period)
         + QStringLiteral(" then v.pesoEntrada end), 0), 2) percentual,"
                          " sum(not (")
         + Weighed + QStringLiteral(")) semPeso,"
-                                   " round(max(v.mediana)) mediana,"
+                                   " round(cast(max(v.mediana) as decimal(20, 1))) mediana,"
                                    " round(avg(v.segundos)) media"
                                    " from (select codReparticao, reparticao, coditem, pesoEntrada, pesoSaida,"
                                    " time_to_sec(permanencia) segundos,"

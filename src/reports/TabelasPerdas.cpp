@@ -6,6 +6,7 @@
 #include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLocale>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -66,10 +67,16 @@ QString descricaoDoPeriodo(const RelatorioPerdas &relatorio)
 void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio)
 {
     grafico.removeAllSeries();
-    for (QAbstractAxis *eixo : grafico.axes())
+    // Removing an axis hands it back to the caller.
+    for (QAbstractAxis *eixo : grafico.axes()) {
         grafico.removeAxis(eixo);
+        delete eixo;
+    }
     grafico.setTitle(QStringLiteral("VARIAÇÃO DE PESO (%) POR SETOR"));
     grafico.legend()->hide();
+    // The axis' numbers with the screen's decimal comma.
+    grafico.setLocale(QLocale());
+    grafico.setLocalizeNumbers(true);
 
     // The axis draws its labels as rich text and takes no name twice:
     // escaped, and a repeated name told apart by its code.

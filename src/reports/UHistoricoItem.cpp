@@ -124,6 +124,8 @@ void TfrmHistoricoItem::FormKeyDown(QKeyEvent *Key)
     TfrmModelo::FormKeyDown(Key);
     if (Key->key() == Qt::Key_Escape)
         btnSair->click();
+    else if (Key->key() == Qt::Key_F6)
+        btnExportar->click();
 }
 
 void TfrmHistoricoItem::btnSairClick()

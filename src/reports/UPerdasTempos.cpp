@@ -139,6 +139,10 @@ void TfrmPerdasTempos::FormKeyDown(QKeyEvent *Key)
         btnSair->click();
     else if (Key->key() == Qt::Key_F5)
         btnGerar->click();
+    else if (Key->key() == Qt::Key_F6)
+        btnCsv->click();
+    else if (Key->key() == Qt::Key_F7)
+        btnPdf->click();
 }
 
 void TfrmPerdasTempos::btnSairClick()

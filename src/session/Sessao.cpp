@@ -93,4 +93,11 @@ int abreLogin(QWidget *dono)
     return servicosDoPrograma().abreLogin(dono);
 }
 
+int abreHistoricoItem(QWidget *dono, const QString &codigo)
+{
+    if (!servicosDoPrograma().abreHistoricoItem)
+        throw std::logic_error("o programa não disse como abrir o histórico do item");
+    return servicosDoPrograma().abreHistoricoItem(dono, codigo);
+}
+
 } // namespace sessao

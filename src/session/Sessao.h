@@ -101,13 +101,15 @@ void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa);
 // one database connection is (frmOrdemProducao's UniConnection1) and the
 // query that holds the row of the user who logged in last (its QueryLogin),
 // each nullptr while there is no main window; how the program ends (the main
-// window closes); how the login window opens over a screen.
+// window closes); how the login window opens over a screen; how the item's
+// history opens over a screen, looking up a code.
 struct Servicos
 {
     std::function<db::Connection *()> conexao;
     std::function<db::Query *()> consultaDoLogin;
     std::function<void()> encerra;
     std::function<int(QWidget *dono)> abreLogin;
+    std::function<int(QWidget *dono, const QString &codigo)> abreHistoricoItem;
 };
 void defineServicos(Servicos servicos);
 
@@ -119,5 +121,8 @@ void encerraPrograma();
 // Opens the login window over a screen and returns its result: a working
 // screen asks here for a login.
 int abreLogin(QWidget *dono);
+// Opens the item's history over a screen, looking up `codigo` first when it
+// has a digit other than 0: the station opens it here (F6).
+int abreHistoricoItem(QWidget *dono, const QString &codigo);
 
 } // namespace sessao

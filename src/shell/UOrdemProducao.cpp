@@ -91,6 +91,7 @@ void TfrmOrdemProducao::ligaSessao()
                 frmOrdemProducao->encerraPrograma();
         },
         [](QWidget *dono) { return abreLogin(dono); },
+        [](QWidget *dono, const QString &codigo) { return mostraHistoricoItem(dono, codigo); },
     });
     connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioMudou, this, &TfrmOrdemProducao::mostraUsuario);
 }

@@ -12,7 +12,6 @@
 #include "platform/widgets/PixelFont.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
-#include "reports/UHistoricoItem.h"
 #include "session/Sessao.h"
 #include "stations/CabecalhoDoItem.h"
 #include "stations/TableEngine.h"
@@ -192,7 +191,7 @@ void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
     if (Key->key() == Qt::Key_Escape)
         btnSair->click();
     else if (Key->key() == Qt::Key_F6) // the history of the item on screen
-        mostraHistoricoItem(this, temItemConsultado() ? itemConsultado().codItem : RzNumericEdit1->text());
+        sessao::abreHistoricoItem(this, temItemConsultado() ? itemConsultado().codItem : RzNumericEdit1->text());
 }
 
 void TfrmPontoPartida::btnSairClick()

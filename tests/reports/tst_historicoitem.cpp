@@ -7,6 +7,7 @@
 #include "platform/widgets/CalcEdit.h"
 #include "stations/UPontoPartida.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -146,6 +147,30 @@ private Q_SLOTS:
                      u"1001;BANHO EXTERNO;FINALIZADO;02/11/2026 08:30:00;04/11/2026 10:30:00;OPERADOR;D'ANGELO;1,500;1,475;-0,025;50:00:00;2;OFICINA D'OURO"_s,
                      u"1001;LIMPEZA;ENCAMINHADO;04/11/2026 10:30:00;;'=cmd|' /C calc'!A0;;1,475;;;;;"_s,
                      QString()}));
+    }
+
+    // From the keyboard alone: F6 exports wherever the focus is, Tab
+    // reaches both buttons, and the Enter that ends a scanned code moves on
+    // to the visits, never onto a button the next scan's Enter would press.
+    void everyActionFromTheKeyboard()
+    {
+        historia();
+        const auto tela = abre();
+        le(*tela, u"1001"_s);
+        QCOMPARE(QApplication::focusWidget(), tela->grdVisitas);
+        const QString caminho = m_pasta.filePath(u"pelo-teclado.csv"_s);
+        m_session->seam.savePaths = {caminho};
+        QTest::keyClick(tela->grdVisitas, Qt::Key_F6);
+        QVERIFY2(QFile::exists(caminho), qPrintable(m_session->seam.texts().join(u'\n')));
+        QVERIFY(tela->btnExportar->text().endsWith(u" [F6]"_s));
+
+        tela->edtCodigo->setFocus();
+        QStringList percorridos;
+        for (int vez = 0; vez < 3; ++vez) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            percorridos.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(percorridos, (QStringList{u"grdVisitas"_s, u"btnExportar"_s, u"btnSair"_s}));
     }
 
     void f6AtTheStationShowsTheItemOnScreen()

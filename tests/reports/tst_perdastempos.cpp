@@ -1,3 +1,4 @@
+#include "stations/StationSession.h"
 #include "support/TestDatabase.h"
 #include "support/TableText.h"
 #include "support/TestWorkstation.h"
@@ -15,13 +16,16 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QFile>
+#include <QKeySequence>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QValueAxis>
 
@@ -67,7 +71,8 @@ private:
     //     second, 0.333→0.334; an open visit and two closed just outside;
     //   the formula-named one: 1.000→0.900 without a time, closed by a user
     //     named like a formula;
-    //   department 9, only in the visits ("ANTIGO").
+    //   department 9, only in the visits ("ANTIGO");
+    //   a RECEPÇÃO visit closed at the last second the calendar has.
     void oficina()
     {
         m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'RECEPÇÃO'), (2, %1), (3, %2)"_s
@@ -87,6 +92,7 @@ private:
         m_db->exec(u"insert into situacao (coditem, codReparticao, reparticao, status, DataHoraInicio, pesoEntrada, "
                    "DataHoraFim, usuariofinalizacao, pesoSaida, permanencia) values "
                    "(10, 9, 'ANTIGO', 'FINALIZADO', '2026-11-04', 2.000, '2026-11-05', 'MARIA', 2.000, '24:00:00')"_s);
+        visita(1, 11, u"1.000"_s, u"0.800"_s, u"'01:00:00'"_s, u"'9999-12-31 23:59:59'"_s);
     }
 
     std::unique_ptr<TfrmPerdasTempos> abre()
@@ -137,6 +143,23 @@ private:
         if (!arquivo.open(QIODevice::ReadOnly))
             return {};
         return arquivo.readAll();
+    }
+
+    // The pages of a PDF as a reader shows them (poppler's pdftotext).
+    static QStringList paginasDoPdf(const QString &caminho)
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+        if (pdftotext.isEmpty())
+            qFatal("pdftotext not found: poppler-utils, installed by scripts/install-deps.sh");
+        QProcess leitor;
+        leitor.start(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, caminho, u"-"_s});
+        if (!leitor.waitForFinished(60000) || leitor.exitStatus() != QProcess::NormalExit || leitor.exitCode() != 0)
+            return {u"pdftotext failed: "_s + QString::fromUtf8(leitor.readAllStandardError())};
+        // A form feed ends each page.
+        QStringList paginas = QString::fromUtf8(leitor.readAllStandardOutput()).split(u'\f');
+        if (paginas.constLast().isEmpty())
+            paginas.removeLast();
+        return paginas;
     }
 
 private Q_SLOTS:
@@ -211,6 +234,9 @@ private Q_SLOTS:
                                                      << 1;
         QTest::newRow("an empty period") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << u"TODOS"_s << QStringList{}
                                          << 0;
+        QTest::newRow("up to the calendar's last day")
+            << QDate(9999, 12, 1) << QDate(9999, 12, 31) << u"TODOS"_s
+            << QStringList{u"RECEPÇÃO|1|1|1,000|0,800|-0,200|-20,00|01:00:00|01:00:00|0"_s} << 1;
     }
 
     void periodAndDepartment()
@@ -243,6 +269,103 @@ private Q_SLOTS:
         const auto tela = abre();
         novembro(*tela);
         QCOMPARE(barras(*tela), (QStringList{u"BANHO=-1"_s, u"BANHO (2)=2"_s}));
+    }
+
+    // The median and the average of the same times show the same second.
+    void medianAndAverageRoundAlike_data()
+    {
+        QTest::addColumn<QStringList>("permanencias");
+        QTest::addColumn<QString>("mediana");
+        QTest::addColumn<QString>("media");
+        QTest::newRow("half a second")
+            << QStringList{u"01:00:00"_s, u"01:00:01"_s} << u"01:00:01"_s << u"01:00:01"_s;
+        QTest::newRow("a whole median")
+            << QStringList{u"01:00:00"_s, u"01:00:01"_s, u"01:00:05"_s} << u"01:00:01"_s << u"01:00:02"_s;
+    }
+
+    void medianAndAverageRoundAlike()
+    {
+        QFETCH(QStringList, permanencias);
+        QFETCH(QString, mediana);
+        QFETCH(QString, media);
+        m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'BANHO')"_s);
+        int item = 0;
+        for (const QString &permanencia : std::as_const(permanencias))
+            visita(1, ++item, u"1.000"_s, u"1.000"_s, m_db->admin().quote(permanencia), u"'2026-11-03 10:00:00'"_s);
+        const auto tela = abre();
+        novembro(*tela);
+        QCOMPARE(tela->grdSetores->rowCount(), 1);
+        QCOMPARE(tela->grdSetores->item(0, 7)->text(), mediana);
+        QCOMPARE(tela->grdSetores->item(0, 8)->text(), media);
+    }
+
+    // Each generation draws the chart anew: the axes of the last one go with it.
+    void theChartKeepsNoOldAxes()
+    {
+        oficina();
+        const auto tela = abre();
+        novembro(*tela);
+        QList<QPointer<QAbstractAxis>> anteriores;
+        for (QAbstractAxis *eixo : tela->chtVariacao->chart()->axes())
+            anteriores.append(eixo);
+        QCOMPARE(anteriores.size(), 2);
+        novembro(*tela);
+        for (const QPointer<QAbstractAxis> &eixo : std::as_const(anteriores))
+            QVERIFY2(eixo.isNull(), "an axis of the previous generation is still alive");
+        QCOMPARE(tela->chtVariacao->chart()->axes().size(), 2);
+    }
+
+    // Every action from the keyboard alone: its key wherever the focus is,
+    // and Tab reaches its button.
+    void everyActionFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QByteArray>("inicioDoArquivo");
+        QTest::newRow("CSV") << u"btnCsv"_s << int(Qt::Key_F6) << QByteArray("\xEF\xBB\xBFPERDAS E TEMPOS POR SETOR;");
+        QTest::newRow("PDF") << u"btnPdf"_s << int(Qt::Key_F7) << QByteArray("%PDF-");
+    }
+
+    void everyActionFromTheKeyboard()
+    {
+        QFETCH(QString, botao);
+        QFETCH(int, tecla);
+        QFETCH(QByteArray, inicioDoArquivo);
+        oficina();
+        const auto tela = abre();
+        StationSession::showActive(tela.get());
+        tela->edtInicio->setFocus();
+        novembro(*tela);
+        const QString caminho = m_pasta.filePath(botao);
+        m_seam->savePaths = {caminho};
+        QTest::keyClick(tela->cmbSetor, static_cast<Qt::Key>(tecla));
+        QFile arquivo(caminho);
+        QVERIFY2(arquivo.open(QIODevice::ReadOnly), qPrintable(caminho + u" was not written"_s));
+        QVERIFY(arquivo.readAll().startsWith(inicioDoArquivo));
+        QCOMPARE(m_seam->shown.last().icon, dialogs::Icon::Information);
+
+        // The button names its key.
+        QVERIFY(tela->findChild<widgets::PictureButton *>(botao)->text().endsWith(
+            u" ["_s + QKeySequence(tecla).toString(QKeySequence::NativeText) + u']'));
+    }
+
+    // Tab from the first field reaches every button, generating before the
+    // tables and exporting after them.
+    void tabReachesEveryButton()
+    {
+        const auto tela = abre();
+        StationSession::showActive(tela.get());
+        tela->edtInicio->setFocus();
+        QStringList percorridos;
+        // The date fields take Tab from section to section first.
+        for (int vez = 0; vez < 40 && !percorridos.contains(u"btnSair"_s); ++vez) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString nome = QApplication::focusWidget()->objectName();
+            if ((nome.startsWith(u"btn"_s) || nome.startsWith(u"grd"_s)) && !percorridos.contains(nome))
+                percorridos.append(nome);
+        }
+        QCOMPARE(percorridos, (QStringList{u"btnGerar"_s, u"grdSetores"_s, u"grdPerdas"_s, u"btnCsv"_s, u"btnPdf"_s,
+                                           u"btnSair"_s}));
     }
 
     void theCurrentMonthAtFirstAndAReversedPeriodRefused()
@@ -327,12 +450,17 @@ private Q_SLOTS:
         const QByteArray bytes = exporta(tela->btnPdf, u"perdas.pdf"_s);
         QVERIFY(bytes.startsWith("%PDF-"));
         QVERIFY(bytes.contains("/Count 2")); // the table, then the chart
-        QTextDocument paginas;
-        paginas.setHtml(reports::htmlDoRelatorio(tela->relatorio()));
-        const QString texto = paginas.toPlainText();
-        QVERIFY2(texto.contains(Polimento), qPrintable(texto));
-        QVERIFY(texto.contains(Formula));
-        QVERIFY(texto.contains(u"-11,33"_s));
+        const QStringList paginas = paginasDoPdf(m_pasta.filePath(u"perdas.pdf"_s));
+        QCOMPARE(paginas.size(), 2);
+        // The names in the tables as stored, none taken for markup.
+        const QString tabelas = paginas.first();
+        QVERIFY2(tabelas.contains(Polimento), qPrintable(tabelas));
+        QVERIFY2(tabelas.count(Formula) == 3, qPrintable(tabelas)); // a department, its loss and who closed it
+        QVERIFY(tabelas.contains(u"-11,33"_s));
+        // The chart's value axis with the decimal comma of the tables.
+        const QString grafico = paginas.last();
+        QVERIFY2(grafico.contains(QRegularExpression(u"-\\d+,\\d\\d"_s)), qPrintable(grafico));
+        QVERIFY2(!grafico.contains(QRegularExpression(u"\\d\\.\\d"_s)), qPrintable(grafico));
     }
 
     // Sixty departments make a department table longer than a page: it
@@ -341,8 +469,6 @@ private Q_SLOTS:
     // pdftotext, so what is checked is what a reader shows.
     void aTableLongerThanAPageGoesOnToTheNext()
     {
-        const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-        QVERIFY2(!pdftotext.isEmpty(), "pdftotext not found: poppler-utils, installed by scripts/install-deps.sh");
         m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) "
                    "select seq, concat('SETOR ', lpad(seq, 2, '0'), ' DE ACABAMENTO') from seq_1_to_60"_s);
         // One visit each; only department 1's loses weight.
@@ -356,14 +482,7 @@ private Q_SLOTS:
         const QByteArray bytes = exporta(tela->btnPdf, u"muitos.pdf"_s);
         QVERIFY(bytes.startsWith("%PDF-"));
 
-        QProcess leitor;
-        leitor.start(pdftotext, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, m_pasta.filePath(u"muitos.pdf"_s), u"-"_s});
-        QVERIFY(leitor.waitForFinished(60000));
-        QVERIFY2(leitor.exitStatus() == QProcess::NormalExit && leitor.exitCode() == 0,
-                 leitor.readAllStandardError().constData());
-        // A form feed ends each page.
-        QStringList paginas = QString::fromUtf8(leitor.readAllStandardOutput()).split(u'\f');
-        QCOMPARE(paginas.takeLast(), QString());
+        QStringList paginas = paginasDoPdf(m_pasta.filePath(u"muitos.pdf"_s));
         QVERIFY(bytes.contains(QByteArray("/Count ").append(QByteArray::number(paginas.size()))));
         const QString grafico = paginas.takeLast();
         QVERIFY2(grafico.contains(u"VARIAÇÃO DE PESO (%) POR SETOR"_s), qPrintable(grafico));
