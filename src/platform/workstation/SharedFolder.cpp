@@ -9,6 +9,20 @@
 
 namespace workstation {
 
+namespace {
+
+// The contents of a file opened for reading, or that it could not be read.
+OwnFileContents contentsOf(QFile &file)
+{
+    OwnFileContents result;
+    result.bytes = file.readAll();
+    result.outcome = file.error() == QFileDevice::NoError ? OwnFileContents::Outcome::Read
+                                                          : OwnFileContents::Outcome::Unreadable;
+    return result;
+}
+
+} // namespace
+
 #ifdef Q_OS_UNIX
 
 namespace {
@@ -57,9 +71,7 @@ OwnFileContents readOwnFile(const QString &path)
         result.outcome = OwnFileContents::Outcome::Unreadable;
         return result;
     }
-    result.bytes = file.readAll();
-    result.outcome = OwnFileContents::Outcome::Read;
-    return result;
+    return contentsOf(file);
 }
 
 bool openForAppendingWithoutLinks(QFile &file, const QString &path)
@@ -91,9 +103,7 @@ OwnFileContents readOwnFile(const QString &path)
         result.outcome = OwnFileContents::Outcome::Unreadable;
         return result;
     }
-    result.bytes = file.readAll();
-    result.outcome = OwnFileContents::Outcome::Read;
-    return result;
+    return contentsOf(file);
 }
 
 bool openForAppendingWithoutLinks(QFile &file, const QString &path)
