@@ -67,16 +67,17 @@ bool takenAsWritten(const QString &key)
     return key == QLatin1String("database/user") || holdsSecret(key);
 }
 
-// The values of the keys taken as written: the text after the first '=' of
-// the key's line, blanks at both ends dropped (the last line wins, as with
-// QSettings). Sections and keys in any case; ';' starts a comment line only.
-QHash<QString, QString> valuesAsWritten(const QByteArray &text)
+// Calls visit(key, value, index) for each "key=value" line of an INI text:
+// the key as "section/key" in lower case, the value as written (blanks at
+// both ends dropped), the line's index among the text's lines. Lines that
+// start with ';' are comments.
+template<typename Visit>
+void forEachSettingLine(const QByteArray &text, Visit visit)
 {
-    QHash<QString, QString> values;
     QString section;
     const QList<QByteArray> lines = text.split('\n');
-    for (const QByteArray &bytes : lines) {
-        QString line = QString::fromUtf8(bytes).trimmed();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = QString::fromUtf8(lines[index]).trimmed();
         if (line.startsWith(QChar(0xFEFF)))
             line = line.mid(1).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
@@ -91,20 +92,37 @@ QHash<QString, QString> valuesAsWritten(const QByteArray &text)
         const QString name = line.left(equals).trimmed().toLower();
         const QString key = section.isEmpty() || section == QLatin1String("general") ? name
                                                                                        : section + QLatin1Char('/') + name;
-        if (takenAsWritten(key))
-            values.insert(key, line.mid(equals + 1).trimmed());
+        visit(key, line.mid(equals + 1).trimmed(), index);
     }
+}
+
+// The values of the keys taken as written (the last line wins, as with
+// QSettings).
+QHash<QString, QString> valuesAsWritten(const QByteArray &text)
+{
+    QHash<QString, QString> values;
+    forEachSettingLine(text, [&values](const QString &key, const QString &value, qsizetype) {
+        if (takenAsWritten(key))
+            values.insert(key, value);
+    });
     return values;
 }
 
 // The values of every other key, as QSettings reads them. It reads files
 // only: the text goes through a private copy, so that what is read is what
-// was checked (the user's file may lie in a shared folder).
+// was checked (the user's file may lie in a shared folder). The copy leaves
+// out the lines taken as written, so that no password reaches it.
 QHash<QString, QString> valuesOfQSettings(const QByteArray &text)
 {
+    QList<QByteArray> lines = text.split('\n');
+    forEachSettingLine(text, [&lines](const QString &key, const QString &, qsizetype index) {
+        if (takenAsWritten(key))
+            lines[index].clear();
+    });
+    const QByteArray withoutSecrets = lines.join('\n');
     QHash<QString, QString> values;
     QTemporaryFile copy;
-    if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+    if (!copy.open() || copy.write(withoutSecrets) != withoutSecrets.size() || !copy.flush())
         return values;
     const QSettings file(copy.fileName(), QSettings::IniFormat);
     const QStringList keys = file.allKeys();
@@ -168,8 +186,6 @@ Settings::Settings(const QString &filePath)
 void Settings::load(const QByteArray &text)
 {
     m_values = valuesOfQSettings(text);
-    for (auto it = m_values.begin(); it != m_values.end();)
-        it = takenAsWritten(it.key()) ? m_values.erase(it) : std::next(it);
     m_values.insert(valuesAsWritten(text));
 }
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
     }
 
     // The account, its passwords and the cipher key reach the server and
-    // the cipher byte for byte: ';', ',', '\\' and quotes are theirs, in
+    // the cipher byte for byte: ';', ',', backslashes and quotes are theirs, in
     // either file.
     void credentialsAreTakenExactlyAsWritten_data()
     {
