@@ -67,9 +67,20 @@ int executaPrograma(const QStringList &argumentos)
     QApplication::setApplicationName(QStringLiteral("ordem-producao"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ordem-producao.png")));
     const workstation::Settings settings = workstation::Settings::current();
+    // A wrong bound of the log is said like any other wrong setting, and
+    // ends the start.
+    workstation::SupportLog::Limits limites;
+    bool limitesLidos = false;
+    dialogs::guard(nullptr, [&] {
+        limites = {settings.supportLogBytesPerFile(), settings.supportLogFiles()};
+        limitesLidos = true;
+    });
+    if (!limitesLidos)
+        return 1;
     const workstation::SupportLog registroDeSuporte(
-        workstation::SupportLog::defaultFilePath(),
-        {settings.supportLogBytesPerFile(), settings.supportLogFiles()}, settings.secretValues());
+        workstation::SupportLog::defaultFilePath(), limites, settings.secretValues());
+    for (const QString &aviso : settings.ignoredFromUserFile())
+        workstation::SupportLog::write(QStringLiteral("AVISO"), aviso);
     if (argumentos.contains(OpcaoPainel))
         return executaPainel(settings);
     if (!criaJanelaPrincipal())

@@ -243,6 +243,37 @@ private Q_SLOTS:
         QVERIFY(result.messages.isEmpty());
     }
 
+    // The account's password goes to the server byte for byte as written
+    // in the settings file, whatever characters it holds.
+    void aPasswordReachesTheServerAsWritten_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("a semicolon") << QStringLiteral("k;ey");
+        QTest::newRow("backslashes") << QStringLiteral("a\\b\\c");
+        QTest::newRow("a comma and a blank") << QStringLiteral("ab, cd");
+        QTest::newRow("quotes and an apostrophe") << QStringLiteral("\"d'a\"");
+        QTest::newRow("percent, hash, equals") << QStringLiteral("%41#x=y");
+        QTest::newRow("accents and emoji") << QStringLiteral("senha-ção-🔑");
+        QTest::newRow("text that looks like HTML") << QStringLiteral("<b>x</b>&amp;");
+        QTest::newRow("long") << QString(200, QLatin1Char(';'));
+    }
+
+    void aPasswordReachesTheServerAsWritten()
+    {
+        QFETCH(QString, password);
+        m_db->exec(QStringLiteral("CREATE OR REPLACE USER 'hostil'@'%' IDENTIFIED BY ") + m_db->admin().quote(password));
+        m_db->exec(QStringLiteral("GRANT ALL ON ") + m_db->name() + QStringLiteral(".* TO 'hostil'@'%'"));
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/user"), QStringLiteral("hostil")},
+                               {QStringLiteral("database/password1"), password},
+                               {QStringLiteral("database/password2"), QStringLiteral("nao-e-esta")}});
+        station.pointAt(m_db->name());
+        const Start result = start();
+        m_db->exec(QStringLiteral("DROP USER 'hostil'@'%'"));
+        QVERIFY2(result.ok, qPrintable(result.messages.join(QLatin1Char('|'))));
+        QVERIFY(result.open);
+    }
+
     // The second password is needed only when the first is refused.
     void aMissingPasswordSettingIsNamedWhenItIsNeeded_data()
     {

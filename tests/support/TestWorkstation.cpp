@@ -59,7 +59,11 @@ void TestWorkstation::writeBesideProgram(const QString &fileName, const QByteArr
 
 void TestWorkstation::writeInBkp(const QString &fileName, const QByteArray &content)
 {
-    writeFile(bkpDir() + QLatin1Char('/') + fileName, content);
+    const QString path = bkpDir() + QLatin1Char('/') + fileName;
+    writeFile(path, content);
+    // The user's own, writable by nobody else, whatever the umask: a settings
+    // file others may write is ignored.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 void TestWorkstation::writeSettings(const QMap<QString, QString> &overrides)

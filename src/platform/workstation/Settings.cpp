@@ -1,6 +1,7 @@
 #include "platform/workstation/Settings.h"
 
 #include "platform/workstation/ProgramFile.h"
+#include "platform/workstation/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
 namespace workstation {
 
-MissingSetting::MissingSetting(const QString &key, const QString &file, const QString &unreadable)
+MissingSetting::MissingSetting(const QString &key, const QString &file, const QString &unreadable,
+                               const QString &note)
     : std::runtime_error(key.toStdString())
     , m_message(QStringLiteral("A configuração \"%1\" não foi encontrada no arquivo de configurações %2.\n"
                                "Informe-a nesse arquivo e abra o programa novamente.")
@@ -22,6 +25,8 @@ MissingSetting::MissingSetting(const QString &key, const QString &file, const QS
     if (!unreadable.isEmpty())
         m_message += QStringLiteral("\nO arquivo %1 existe, mas este usuário não tem permissão para lê-lo.")
                          .arg(unreadable);
+    if (!note.isEmpty())
+        m_message += QLatin1Char('\n') + note;
 }
 
 namespace {
@@ -53,6 +58,82 @@ bool holdsSecret(const QString &key)
         return false;
     return std::any_of(secretWords.cbegin(), secretWords.cend(),
                        [&name](const QString &word) { return name.contains(word); });
+}
+
+// Whether a "section/key" is taken exactly as written: it goes to the server
+// or into a cipher byte for byte.
+bool takenAsWritten(const QString &key)
+{
+    return key == QLatin1String("database/user") || holdsSecret(key);
+}
+
+// Calls visit(key, value, index) for each "key=value" line of an INI text:
+// the key as "section/key" in lower case, the value as written (blanks at
+// both ends dropped), the line's index among the text's lines. Lines that
+// start with ';' are comments.
+template<typename Visit>
+void forEachSettingLine(const QByteArray &text, Visit visit)
+{
+    QString section;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString line = QString::fromUtf8(lines[index]).trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString name = line.left(equals).trimmed().toLower();
+        const QString key = section.isEmpty() || section == QLatin1String("general") ? name
+                                                                                       : section + QLatin1Char('/') + name;
+        visit(key, line.mid(equals + 1).trimmed(), index);
+    }
+}
+
+// The values of the keys taken as written (the last line wins, as with
+// QSettings).
+QHash<QString, QString> valuesAsWritten(const QByteArray &text)
+{
+    QHash<QString, QString> values;
+    forEachSettingLine(text, [&values](const QString &key, const QString &value, qsizetype) {
+        if (takenAsWritten(key))
+            values.insert(key, value);
+    });
+    return values;
+}
+
+// The values of every other key, as QSettings reads them. It reads files
+// only: the text goes through a private copy, so that what is read is what
+// was checked (the user's file may lie in a shared folder). The copy leaves
+// out the lines taken as written, so that no password reaches it.
+QHash<QString, QString> valuesOfQSettings(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    forEachSettingLine(text, [&lines](const QString &key, const QString &, qsizetype index) {
+        if (takenAsWritten(key))
+            lines[index].clear();
+    });
+    const QByteArray withoutSecrets = lines.join('\n');
+    QHash<QString, QString> values;
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(withoutSecrets) != withoutSecrets.size() || !copy.flush())
+        return values;
+    const QSettings file(copy.fileName(), QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys) {
+        // An unquoted comma makes QSettings split a value into a list.
+        const QVariant value = file.value(key);
+        values.insert(key.toLower(), value.typeId() == QMetaType::QStringList
+                                         ? value.toStringList().join(QLatin1Char(','))
+                                         : value.toString());
+    }
+    return values;
 }
 
 QString invalidSettingMessage(const QString &key, const QString &file, const QString &expected)
@@ -96,15 +177,69 @@ Settings::Settings(const QString &filePath)
         return;
     // An installed settings file is readable by a group only (it holds the
     // database password): a user outside it must be told, not shown defaults.
-    m_unreadable = !QFile(filePath).open(QIODevice::ReadOnly);
-    QSettings file(filePath, QSettings::IniFormat);
-    const QStringList keys = file.allKeys();
-    for (const QString &key : keys) {
-        // An unquoted comma makes QSettings split a value into a list.
-        const QVariant value = file.value(key);
-        m_values.insert(key.toLower(), value.typeId() == QMetaType::QStringList
-                                           ? value.toStringList().join(QLatin1Char(','))
-                                           : value.toString());
+    QFile file(filePath);
+    m_unreadable = !file.open(QIODevice::ReadOnly);
+    if (!m_unreadable)
+        load(file.readAll());
+}
+
+void Settings::load(const QByteArray &text)
+{
+    m_values = valuesOfQSettings(text);
+    m_values.insert(valuesAsWritten(text));
+}
+
+const QStringList &Settings::systemOnlyKeys()
+{
+    // How the link to the server is protected and where it leads on this
+    // computer (a socket another user listens on would take the login), what
+    // F3 starts, what F12 downloads and starts, and the maker's page the
+    // login opens (a page posing as the maker's could offer a program).
+    static const QStringList keys{
+        QStringLiteral("database/ssl"),           QStringLiteral("database/sslca"),
+        QStringLiteral("database/sslcert"),       QStringLiteral("database/sslkey"),
+        QStringLiteral("database/socket"),        QStringLiteral("workstation/calculator"),
+        QStringLiteral("assistance/downloadurl"), QStringLiteral("assistance/sha256"),
+        QStringLiteral("maker/webaddress"),
+    };
+    return keys;
+}
+
+Settings Settings::fromUserFile(const QString &path)
+{
+    Settings user;
+    user.m_filePath = path;
+    const OwnFileContents contents = readOwnFile(path);
+    switch (contents.outcome) {
+    case OwnFileContents::Outcome::Read:
+        user.load(contents.bytes);
+        break;
+    case OwnFileContents::Outcome::Unreadable:
+        user.m_unreadable = true;
+        break;
+    case OwnFileContents::Outcome::Refused:
+        user.m_userFileRefusal = QStringLiteral("O arquivo de configurações do usuário %1 foi ignorado: %2.")
+                                     .arg(QDir::toNativeSeparators(path), contents.why);
+        user.m_ignored.append(user.m_userFileRefusal);
+        break;
+    case OwnFileContents::Outcome::Missing:
+        break;
+    }
+    user.dropSystemOnlyKeys();
+    return user;
+}
+
+void Settings::dropSystemOnlyKeys()
+{
+    QStringList dropped;
+    for (const QString &key : systemOnlyKeys()) {
+        if (m_values.remove(key) > 0)
+            dropped.append(key);
+    }
+    if (!dropped.isEmpty()) {
+        m_ignored.append(QStringLiteral("O arquivo de configurações do usuário %1 não pode mudar %2: "
+                                        "só o arquivo do sistema decide essas configurações.")
+                             .arg(QDir::toNativeSeparators(m_filePath), dropped.join(QStringLiteral(", "))));
     }
 }
 
@@ -122,15 +257,18 @@ Settings Settings::current()
 {
     const QString beside = programDir() + QLatin1Char('/') + QLatin1String(FileName);
     const QString user = userFilePath();
-    const bool hasUser = QFileInfo::exists(user) && QFileInfo(user) != QFileInfo(beside);
+    // A link planted in its place counts too (and is refused), even one to
+    // nothing.
+    const QFileInfo userFile(user);
+    const bool hasUser = (userFile.exists() || userFile.isSymLink()) && userFile != QFileInfo(beside);
     if (!QFileInfo::exists(beside)) {
         // The user's file alone, or neither: then the file beside the
         // program is the one any message names.
-        return Settings(hasUser ? user : beside);
+        return hasUser ? fromUserFile(user) : Settings(beside);
     }
     Settings settings(beside);
     if (hasUser)
-        settings.overrideWith(Settings(user));
+        settings.overrideWith(fromUserFile(user));
     return settings;
 }
 
@@ -139,6 +277,8 @@ void Settings::overrideWith(const Settings &user)
     static const QString root = QStringLiteral("workstation/root");
     m_userFilePath = user.m_filePath;
     m_userUnreadable = user.m_unreadable;
+    m_userFileRefusal = user.m_userFileRefusal;
+    m_ignored = user.m_ignored;
     for (auto it = user.m_values.cbegin(); it != user.m_values.cend(); ++it) {
         if (it.key() == root)
             continue;
@@ -166,16 +306,26 @@ QString Settings::required(const QString &key) const
         return text;
     if (!m_userKeys.contains(key.toLower()) && !m_userFilePath.isEmpty()) {
         throw MissingSetting(key, m_filePath + QStringLiteral(" nem no arquivo do usuário ") + m_userFilePath,
-                             m_unreadable ? m_filePath : (m_userUnreadable ? m_userFilePath : QString()));
+                             m_unreadable ? m_filePath : (m_userUnreadable ? m_userFilePath : QString()),
+                             m_userFileRefusal);
     }
-    throw MissingSetting(key, fileOf(key), m_unreadable && fileOf(key) == m_filePath ? m_filePath : QString());
+    throw MissingSetting(key, fileOf(key), m_unreadable && fileOf(key) == m_filePath ? m_filePath : QString(),
+                         m_userFileRefusal);
 }
 
-unsigned Settings::number(const QString &key, unsigned fallback) const
+unsigned Settings::number(const QString &key, unsigned fallback, unsigned lowest, unsigned highest) const
 {
-    bool ok = false;
-    const unsigned result = value(key).trimmed().toUInt(&ok);
-    return ok ? result : fallback;
+    const QString text = value(key).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    // Digits only: toUInt would take "+5", and a value it refuses must not
+    // become the default (port=3307x is not 3306, which may be another server).
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    bool ok = digits.match(text).hasMatch();
+    const qulonglong result = ok ? text.toULongLong(&ok) : 0;
+    if (!ok || result < lowest || result > highest)
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número inteiro de %1 a %2").arg(lowest).arg(highest));
+    return static_cast<unsigned>(result);
 }
 
 QString Settings::databaseUser() const
@@ -195,7 +345,7 @@ QString Settings::databasePassword2() const
 
 unsigned Settings::databasePort() const
 {
-    return number(QStringLiteral("database/port"), 3306);
+    return number(QStringLiteral("database/port"), 3306, 1, 65535);
 }
 
 QString Settings::databaseSocket() const
@@ -203,19 +353,24 @@ QString Settings::databaseSocket() const
     return value(QStringLiteral("database/socket"));
 }
 
+// 0 would leave the client library without a timeout: a lost link would
+// then look like a slow answer. An hour is far past any statement of the
+// program.
+constexpr unsigned LongestTimeoutSeconds = 3600;
+
 unsigned Settings::connectTimeoutSeconds() const
 {
-    return number(QStringLiteral("database/connectTimeout"), 10);
+    return number(QStringLiteral("database/connectTimeout"), 10, 1, LongestTimeoutSeconds);
 }
 
 unsigned Settings::readTimeoutSeconds() const
 {
-    return number(QStringLiteral("database/readTimeout"), 60);
+    return number(QStringLiteral("database/readTimeout"), 60, 1, LongestTimeoutSeconds);
 }
 
 unsigned Settings::writeTimeoutSeconds() const
 {
-    return number(QStringLiteral("database/writeTimeout"), 60);
+    return number(QStringLiteral("database/writeTimeout"), 60, 1, LongestTimeoutSeconds);
 }
 
 QString Settings::readableFile(const QString &key) const
@@ -226,7 +381,7 @@ QString Settings::readableFile(const QString &key) const
     const QString path = QDir(programDir()).absoluteFilePath(QDir::fromNativeSeparators(configured));
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable())
-        throw InvalidSetting(key, m_filePath,
+        throw InvalidSetting(key, fileOf(key),
                              QStringLiteral("o arquivo %1 não existe ou não pode ser lido").arg(QDir::toNativeSeparators(path)));
     return path;
 }
@@ -245,18 +400,18 @@ db::TlsOptions Settings::databaseTls() const
     else if (mode == QLatin1String("verify-identity"))
         tls.mode = db::TlsOptions::Mode::VerifyIdentity;
     else
-        throw InvalidSetting(key, m_filePath, QStringLiteral("off, required, verify-ca ou verify-identity"));
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("off, required, verify-ca ou verify-identity"));
 
     const QString caKey = QStringLiteral("database/sslCa");
     const QString certKey = QStringLiteral("database/sslCert");
     const QString keyKey = QStringLiteral("database/sslKey");
     if (tls.mode == db::TlsOptions::Mode::VerifyCa && value(caKey).trimmed().isEmpty())
-        throw MissingSetting(caKey, m_filePath);
+        throw MissingSetting(caKey, fileOf(caKey));
     tls.caFile = readableFile(caKey);
     tls.certFile = readableFile(certKey);
     tls.keyFile = readableFile(keyKey);
     if (tls.certFile.isEmpty() != tls.keyFile.isEmpty())
-        throw MissingSetting(tls.certFile.isEmpty() ? certKey : keyKey, m_filePath);
+        throw MissingSetting(tls.certFile.isEmpty() ? certKey : keyKey, fileOf(certKey));
     return tls;
 }
 
@@ -345,7 +500,7 @@ double Settings::boardZoom() const
     const double zoom = configured.toDouble(&ok);
     // Beyond these the cards are unreadable or one card fills the screen.
     if (!ok || zoom < 0.5 || zoom > 4.0)
-        throw InvalidSetting(key, m_filePath, QStringLiteral("um número de 0.5 a 4.0, como 1.5"));
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de 0.5 a 4.0, como 1.5"));
     return zoom;
 }
 
@@ -356,17 +511,18 @@ bool Settings::boardKioskExit() const
 
 unsigned Settings::stepLockWaitSeconds() const
 {
-    return number(QStringLiteral("station/lockWaitSeconds"), 5);
+    return number(QStringLiteral("station/lockWaitSeconds"), 5, 0, 86400);
 }
 
 qint64 Settings::supportLogBytesPerFile() const
 {
-    return qint64(number(QStringLiteral("support/logKiB"), 1024)) * 1024;
+    // Up to a gibibyte a file, and a hundred files: rotation renames each one.
+    return qint64(number(QStringLiteral("support/logKiB"), 1024, 1, 1024 * 1024)) * 1024;
 }
 
 int Settings::supportLogFiles() const
 {
-    return static_cast<int>(number(QStringLiteral("support/logFiles"), 3));
+    return static_cast<int>(number(QStringLiteral("support/logFiles"), 3, 1, 100));
 }
 
 QStringList Settings::secretValues() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <stdexcept>
 
 namespace workstation {
@@ -21,8 +22,10 @@ class MissingSetting : public std::runtime_error
 {
 public:
     // `file` names where the key was looked for; `unreadable`, a file found
-    // there that this user may not read.
-    MissingSetting(const QString &key, const QString &file, const QString &unreadable = {});
+    // there that this user may not read; `note`, a line on a file that was
+    // not read (the user's, when it is not theirs alone).
+    MissingSetting(const QString &key, const QString &file, const QString &unreadable = {},
+                   const QString &note = {});
     QString message() const { return m_message; }
 
 private:
@@ -48,6 +51,16 @@ private:
 // administrator's file), and the user's, in the "bkp" folder of the
 // workstation root, whose keys override the same keys of the system's one by
 // one; either alone is the whole of the settings.
+//
+// The user's file is read only when it is the user's own (SharedFolder.h),
+// and never for the keys that decide what the program starts or opens and
+// how its link to the server is protected (systemOnlyKeys()).
+//
+// Values are read as QSettings reads an INI file, but for the database user,
+// the passwords and the keys: these are taken exactly as written after the
+// '=' (blanks at both ends dropped), since ';', ',', '\' and quotes may be
+// part of them. A number that is not one, or lies outside its range, is
+// refused by name with the file it came from.
 class Settings
 {
 public:
@@ -67,6 +80,11 @@ public:
     const QString &filePath() const { return m_filePath; }
     // The file the value of a "section/key" comes from.
     QString fileOf(const QString &key) const;
+    // What was not taken from the user's file, and why: one line each, for
+    // the support log.
+    const QStringList &ignoredFromUserFile() const { return m_ignored; }
+    // The "section/key"s read from the system's file only.
+    static const QStringList &systemOnlyKeys();
 
     QString databaseUser() const;
     QString databasePassword1() const; // required
@@ -116,11 +134,17 @@ public:
     QString value(const QString &key, const QString &fallback = {}) const;
 
 private:
+    // The user's file, when it is the user's own, without the system's keys.
+    static Settings fromUserFile(const QString &path);
+    void load(const QByteArray &text);
+    void dropSystemOnlyKeys();
     // The keys of the user's file replace the same keys of these settings
     // (but the workstation root, which is chosen before that file is found).
     void overrideWith(const Settings &user);
     QString required(const QString &key) const;
-    unsigned number(const QString &key, unsigned fallback) const;
+    // A whole number from lowest to highest; empty gives the fallback.
+    unsigned number(const QString &key, unsigned fallback, unsigned lowest = 0,
+                    unsigned highest = std::numeric_limits<unsigned>::max()) const;
     QString readableFile(const QString &key) const;
     bool flag(const QString &key) const;
 
@@ -132,6 +156,8 @@ private:
     bool m_userUnreadable = false;
     QHash<QString, QString> m_userKeys;      // the keys taken from it
     QStringList m_replacedSecrets;           // the system's passwords and keys they replaced
+    QString m_userFileRefusal;               // why the user's file was not read at all
+    QStringList m_ignored;                   // see ignoredFromUserFile()
 };
 
 } // namespace workstation

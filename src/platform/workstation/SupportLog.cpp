@@ -1,5 +1,6 @@
 #include "platform/workstation/SupportLog.h"
 
+#include "platform/workstation/SharedFolder.h"
 #include "platform/workstation/Workstation.h"
 
 #include <QDateTime>
@@ -263,9 +264,10 @@ void SupportLog::append(const QString &entry)
     // The folder only when there is something to write: a run without
     // events leaves the workstation as it was.
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile file(m_filePath);
-    // A log that cannot be written must not stop the program.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file;
+    // A log that cannot be written must not stop the program. The folder may
+    // be shared: a link planted under the log's name is not followed.
+    if (openForAppendingWithoutLinks(file, m_filePath))
         file.write(bytes);
 }
 

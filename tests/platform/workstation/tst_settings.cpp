@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +38,44 @@ private:
     bool m_switched = false;
 };
 
+QString systemFileOf(const TestWorkstation &station)
+{
+    return station.programDir() + u"/ordem-producao.ini"_s;
+}
+
+QString userFileOf(const TestWorkstation &station)
+{
+    return station.bkpDir() + u"/ordem-producao.ini"_s;
+}
+
+// Reads a setting through the accessor the program uses for it; the text of
+// what it gives, or of the error it throws.
+QString readThroughAccessor(const workstation::Settings &settings, const QString &key)
+{
+    using workstation::Settings;
+    static const QMap<QString, std::function<QString(const Settings &)>> accessors{
+        {u"database/port"_s, [](const Settings &s) { return QString::number(s.databasePort()); }},
+        {u"database/connectTimeout"_s, [](const Settings &s) { return QString::number(s.connectTimeoutSeconds()); }},
+        {u"database/readTimeout"_s, [](const Settings &s) { return QString::number(s.readTimeoutSeconds()); }},
+        {u"database/writeTimeout"_s, [](const Settings &s) { return QString::number(s.writeTimeoutSeconds()); }},
+        {u"station/lockWaitSeconds"_s, [](const Settings &s) { return QString::number(s.stepLockWaitSeconds()); }},
+        {u"support/logKiB"_s, [](const Settings &s) { return QString::number(s.supportLogBytesPerFile() / 1024); }},
+        {u"support/logFiles"_s, [](const Settings &s) { return QString::number(s.supportLogFiles()); }},
+        {u"board/zoom"_s, [](const Settings &s) { return QString::number(s.boardZoom()); }},
+        {u"database/password1"_s, [](const Settings &s) { return s.databasePassword1(); }},
+        {u"database/password2"_s, [](const Settings &s) { return s.databasePassword2(); }},
+        {u"login/aesKey"_s, [](const Settings &s) { return s.loginCipherKey(); }},
+        {u"database/user"_s, [](const Settings &s) { return s.databaseUser(); }},
+    };
+    try {
+        return accessors.value(key)(settings);
+    } catch (const workstation::InvalidSetting &invalid) {
+        return invalid.message();
+    } catch (const workstation::MissingSetting &missing) {
+        return missing.message();
+    }
+}
+
 } // namespace
 
 // The settings in force: the system's file beside the program, with the
@@ -53,10 +94,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromUser");
         const QByteArray system = "[database]\nuser=sistema\nport=3307\npassword1=segredo\n"
                                   "[workstation]\nroot=/raiz/do/sistema\n";
-        const QByteArray user = "[database]\nport=4000\nsocket=/tmp/meu.sock\n[workstation]\nroot=/outra\n";
+        const QByteArray user = "[database]\nport=4000\n[maker]\ntelephone=(11) 5555-0000\n[workstation]\nroot=/outra\n";
         QTest::newRow("a key the user left alone") << system << user << u"database/user"_s << u"sistema"_s << false;
         QTest::newRow("a key of both: the user's") << system << user << u"database/port"_s << u"4000"_s << true;
-        QTest::newRow("a key of the user's only") << system << user << u"database/socket"_s << u"/tmp/meu.sock"_s
+        QTest::newRow("a key of the user's only") << system << user << u"maker/telephone"_s << u"(11) 5555-0000"_s
                                                   << true;
         QTest::newRow("the root is the system's") << system << user << u"workstation/root"_s
                                                   << u"/raiz/do/sistema"_s << false;
@@ -88,6 +129,207 @@ private Q_SLOTS:
         const QString systemFile = station.programDir() + u"/ordem-producao.ini"_s;
         QCOMPARE(settings.fileOf(key), fromUser ? userFile : systemFile);
         QCOMPARE(workstation::Settings::userFilePath(), userFile);
+    }
+
+    // The account, its passwords and the cipher key reach the server and
+    // the cipher byte for byte: ';', ',', backslashes and quotes are theirs, in
+    // either file.
+    void credentialsAreTakenExactlyAsWritten_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("written"); // the text after '=' in the file
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("inUserFile");
+        QTest::newRow("a semicolon") << u"login/aesKey"_s << QByteArray("k;ey") << u"k;ey"_s << false;
+        QTest::newRow("backslashes") << u"database/password2"_s << QByteArray("a\\b\\c") << u"a\\b\\c"_s << false;
+        QTest::newRow("a comma and a blank") << u"database/password1"_s << QByteArray("ab, cd") << u"ab, cd"_s << false;
+        QTest::newRow("quotes") << u"database/password1"_s << QByteArray("\"entre aspas\"") << u"\"entre aspas\""_s
+                                << false;
+        QTest::newRow("apostrophe, percent, equals") << u"database/password1"_s << QByteArray("d'água%41=x==")
+                                                     << u"d'água%41=x=="_s << false;
+        QTest::newRow("accents and emoji") << u"login/aesKey"_s << QByteArray("chave-ção-\xF0\x9F\x94\x91")
+                                           << u"chave-ção-🔑"_s << false;
+        QTest::newRow("text that looks like HTML") << u"database/password1"_s << QByteArray("<b>x</b>&amp;")
+                                                   << u"<b>x</b>&amp;"_s << false;
+        QTest::newRow("blanks around it are dropped") << u"database/password1"_s << QByteArray("  s e g  ") << u"s e g"_s
+                                                      << false;
+        QTest::newRow("an account name with a comma") << u"database/user"_s << QByteArray("ab, cd") << u"ab, cd"_s
+                                                      << false;
+        QTest::newRow("in the user's file") << u"database/password2"_s << QByteArray("u;\\v, w") << u"u;\\v, w"_s
+                                            << true;
+    }
+
+    void credentialsAreTakenExactlyAsWritten()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, expected);
+        QFETCH(bool, inUserFile);
+        TestWorkstation station;
+        const QByteArray section = key.section(u'/', 0, 0).toUtf8();
+        const QByteArray line = key.section(u'/', 1).toUtf8() + '=' + written + "\r\n";
+        // Its neighbours keep being read as before.
+        station.writeBesideProgram(u"ordem-producao.ini"_s,
+                                   "[maker]\ntelephone=(11) 4000-0000\n[" + section + "]\nport=3307\n"
+                                       + (inUserFile ? QByteArray() : line));
+        if (inUserFile)
+            station.writeInBkp(u"ordem-producao.ini"_s, '[' + section + "]\n" + line);
+        const workstation::Settings settings = workstation::Settings::current();
+        QCOMPARE(readThroughAccessor(settings, key), expected);
+        QCOMPARE(settings.value(u"maker/telephone"_s), u"(11) 4000-0000"_s);
+        QVERIFY(settings.secretValues().contains(expected) || key == u"database/user"_s);
+    }
+
+    // A number that is not one, or out of its range, is refused by name
+    // with the file it came from, never replaced by the default.
+    void numbersAreTakenOrRefusedByName_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("inUserFile");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("a port") << u"database/port"_s << u"3307"_s << false << u"3307"_s;
+        QTest::newRow("blanks around a number") << u"database/readTimeout"_s << u" 90 "_s << false << u"90"_s;
+        QTest::newRow("an empty value: the default") << u"database/port"_s << QString() << false << u"3306"_s;
+        QTest::newRow("no lock wait") << u"station/lockWaitSeconds"_s << u"0"_s << false << u"0"_s;
+        QTest::newRow("a port with a letter") << u"database/port"_s << u"3307x"_s << false << QString();
+        QTest::newRow("a port with a sign") << u"database/port"_s << u"+3307"_s << false << QString();
+        QTest::newRow("a port beyond 65535") << u"database/port"_s << u"65536"_s << false << QString();
+        QTest::newRow("a port 0") << u"database/port"_s << u"0"_s << false << QString();
+        QTest::newRow("a number past 32 bits") << u"database/port"_s << u"4294967299"_s << false << QString();
+        QTest::newRow("no read timeout") << u"database/readTimeout"_s << u"0"_s << false << QString();
+        QTest::newRow("no connect timeout") << u"database/connectTimeout"_s << u"0"_s << false << QString();
+        QTest::newRow("no write timeout") << u"database/writeTimeout"_s << u"0"_s << false << QString();
+        QTest::newRow("a negative timeout") << u"database/readTimeout"_s << u"-5"_s << false << QString();
+        QTest::newRow("two billion log files") << u"support/logFiles"_s << u"2000000000"_s << false << QString();
+        QTest::newRow("no log file") << u"support/logFiles"_s << u"0"_s << false << QString();
+        QTest::newRow("a log file of 0 KiB") << u"support/logKiB"_s << u"0"_s << false << QString();
+        QTest::newRow("a lock wait in words") << u"station/lockWaitSeconds"_s << u"cinco"_s << false << QString();
+        QTest::newRow("a port from the user's file") << u"database/port"_s << u"3307x"_s << true << QString();
+        QTest::newRow("a zoom from the user's file") << u"board/zoom"_s << u"9"_s << true << QString();
+    }
+
+    void numbersAreTakenOrRefusedByName()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, written);
+        QFETCH(bool, inUserFile);
+        QFETCH(QString, expected);
+        TestWorkstation station;
+        const QByteArray text = '[' + key.section(u'/', 0, 0).toUtf8() + "]\n" + key.section(u'/', 1).toUtf8() + '='
+            + written.toUtf8() + '\n';
+        station.writeBesideProgram(u"ordem-producao.ini"_s, inUserFile ? QByteArray("[database]\nport=3306\n") : text);
+        if (inUserFile)
+            station.writeInBkp(u"ordem-producao.ini"_s, text);
+        const QString read = readThroughAccessor(workstation::Settings::current(), key);
+        if (!expected.isEmpty()) {
+            QCOMPARE(read, expected);
+            return;
+        }
+        const QString file = inUserFile ? userFileOf(station) : systemFileOf(station);
+        QVERIFY2(read.startsWith(u"A configuração \""_s + key + u"\" do arquivo de configurações "_s + file
+                                 + u" não é válida: "_s),
+                 qPrintable(read));
+    }
+
+    // A user's file that someone else could have written is not read at
+    // all: the system's settings hold, and the support log is told why.
+    void aUserFileThatIsNotTheUsersOwnIsIgnored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // empty: the file is read
+        QTest::newRow("the user's own") << u"own"_s << QString();
+        QTest::newRow("writable by the group") << u"group-writable"_s << u"outros usuários podem alterá-lo"_s;
+        QTest::newRow("writable by all") << u"world-writable"_s << u"outros usuários podem alterá-lo"_s;
+        QTest::newRow("a link to the user's own file") << u"link"_s << u"é um link"_s;
+        QTest::newRow("a link to nothing") << u"dangling link"_s << u"é um link"_s;
+        QTest::newRow("a pipe") << u"pipe"_s << u"não é um arquivo comum"_s;
+        QTest::newRow("another user's") << u"other owner"_s << u"pertence a outro usuário"_s;
+    }
+
+    void aUserFileThatIsNotTheUsersOwnIsIgnored()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        TestWorkstation station;
+        station.writeBesideProgram(u"ordem-producao.ini"_s, "[database]\nport=3307\n");
+        const QByteArray planted = "[database]\nport=4000\npassword1=plantada\n";
+        const QString user = userFileOf(station);
+        const QString elsewhere = station.rootDir() + u"/outro.ini"_s;
+        if (kind == u"link"_s || kind == u"dangling link"_s) {
+            if (kind == u"link"_s)
+                station.writeInBkp(u"../outro.ini"_s, planted);
+            QVERIFY(QFile::link(elsewhere, user));
+        } else if (kind == u"pipe"_s) {
+            QCOMPARE(mkfifo(QFile::encodeName(user).constData(), 0600), 0);
+        } else {
+            station.writeInBkp(u"ordem-producao.ini"_s, planted);
+            const QFileDevice::Permissions mine = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+            if (kind == u"group-writable"_s)
+                QVERIFY(QFile::setPermissions(user, mine | QFile::WriteGroup));
+            if (kind == u"world-writable"_s)
+                QVERIFY(QFile::setPermissions(user, mine | QFile::WriteOther));
+            if (kind == u"other owner"_s) {
+                if (geteuid() != 0)
+                    QSKIP("giving a file to another user needs root");
+                QCOMPARE(chown(QFile::encodeName(user).constData(), 65534, 65534), 0);
+            }
+        }
+
+        const workstation::Settings settings = workstation::Settings::current();
+        if (why.isEmpty()) {
+            QCOMPARE(settings.databasePort(), 4000u);
+            QVERIFY(settings.ignoredFromUserFile().isEmpty());
+            return;
+        }
+        QCOMPARE(settings.databasePort(), 3307u);
+        QCOMPARE(settings.fileOf(u"database/port"_s), systemFileOf(station));
+        const QString said = u"O arquivo de configurações do usuário "_s + user + u" foi ignorado: "_s + why + u'.';
+        QCOMPARE(settings.ignoredFromUserFile(), QStringList{said});
+        // A required key the ignored file held is missing, and said why.
+        QVERIFY(readThroughAccessor(settings, u"database/password1"_s).endsWith(u'\n' + said));
+    }
+
+    // The keys that decide what the program starts or opens and how its
+    // link is protected come from the system's file only, even when the
+    // user's file is the only one.
+    void whatRunsAndHowTheLinkIsProtectedIsTheSystemsAlone_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("systemFile");
+        QTest::newRow("ssl") << u"database/ssl"_s << u"off"_s << true;
+        QTest::newRow("sslCa") << u"database/sslCa"_s << u"/tmp/falsa-ca.pem"_s << true;
+        QTest::newRow("sslCert") << u"database/sslCert"_s << u"/tmp/cert.pem"_s << true;
+        QTest::newRow("sslKey") << u"database/sslKey"_s << u"/tmp/key.pem"_s << true;
+        QTest::newRow("socket") << u"database/socket"_s << u"/tmp/falso.sock"_s << true;
+        QTest::newRow("calculator") << u"workstation/calculator"_s << u"/tmp/programa"_s << true;
+        QTest::newRow("download") << u"assistance/downloadUrl"_s << u"http://falso.example/AA.exe"_s << true;
+        QTest::newRow("sha256") << u"assistance/sha256"_s << QString(64, u'0') << true;
+        QTest::newRow("maker's page") << u"maker/webAddress"_s << u"http://falso.example"_s << true;
+        QTest::newRow("ssl, the user's file alone") << u"database/ssl"_s << u"off"_s << false;
+        QTest::newRow("calculator, the user's file alone") << u"workstation/calculator"_s << u"/tmp/programa"_s
+                                                            << false;
+    }
+
+    void whatRunsAndHowTheLinkIsProtectedIsTheSystemsAlone()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, planted);
+        QFETCH(bool, systemFile);
+        TestWorkstation station;
+        const QByteArray section = '[' + key.section(u'/', 0, 0).toUtf8() + "]\n";
+        const QByteArray name = key.section(u'/', 1).toUtf8();
+        if (systemFile)
+            station.writeBesideProgram(u"ordem-producao.ini"_s, section + name + "=do-sistema\n");
+        station.writeInBkp(u"ordem-producao.ini"_s, section + name + '=' + planted.toUtf8() + "\n[database]\nport=4000\n");
+
+        const workstation::Settings settings = workstation::Settings::current();
+        QCOMPARE(settings.value(key), systemFile ? u"do-sistema"_s : QString());
+        QCOMPARE(settings.value(u"database/port"_s), u"4000"_s); // the rest of the file is read
+        QCOMPARE(settings.ignoredFromUserFile(),
+                 QStringList{u"O arquivo de configurações do usuário "_s + userFileOf(station) + u" não pode mudar "_s
+                             + key.toLower() + u": só o arquivo do sistema decide essas configurações."_s});
     }
 
     // A required key found in neither file names both; a password the

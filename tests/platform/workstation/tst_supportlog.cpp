@@ -4,6 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
+#include "shell/Programa.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
 
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using workstation::SupportLog;
@@ -107,6 +110,41 @@ private Q_SLOTS:
                                        + u" \\| D'ANGELO \\| ERRO \\| Erro ao atualizar$"_s);
         QVERIFY2(first.match(lines[0]).hasMatch(), qPrintable(lines[0]));
         QCOMPARE(lines.mid(1), (QStringList{u"    linha 2"_s, u"    linha 3"_s, QString()}));
+    }
+
+    // The log's folder may be shared: a link planted under the log's name
+    // must not make the program write into a file elsewhere, or create one.
+    void theLogIsNeverWrittenThroughALink_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a file") << u"symbolic"_s;
+        QTest::newRow("a link to nothing") << u"dangling"_s;
+        QTest::newRow("a hard link") << u"hard"_s;
+    }
+
+    void theLogIsNeverWrittenThroughALink()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ordem-producao.log"_s);
+        const QString target = dir.filePath(u"alvo.txt"_s);
+        if (kind != u"dangling"_s) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("intacto\n");
+        }
+        if (kind == u"hard"_s)
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        else
+            QVERIFY(QFile::link(target, path));
+        {
+            SupportLog log(path, {}, {});
+            SupportLog::write(u"ERRO"_s, u"entrada"_s);
+        }
+        if (kind == u"dangling"_s)
+            QVERIFY(!QFileInfo::exists(target));
+        else
+            QCOMPARE(readAll(target), u"intacto\n"_s);
     }
 
     // files × bytesPerFile at most; the newest entries kept, the oldest dropped.
@@ -269,6 +307,46 @@ private Q_SLOTS:
         }
         QCOMPARE(logged.contains(u"AES_ENCRYPT(***)"_s) || logged.contains(u"senha =  CONVERT(***)"_s),
                  logsTheStatement);
+    }
+
+    // What the start did not take from the user's settings file is told to
+    // support, even when the start then fails.
+    void anIgnoredUserSettingIsToldInTheLog()
+    {
+        TestWorkstation station;
+        station.writeSettings();
+        station.writeInBkp(u"ordem-producao.ini"_s, "[workstation]\ncalculator=/tmp/outro-programa\n");
+        dialogs::TestSeam seam; // no sys.txt: the start says so and ends
+        QCOMPARE(executaPrograma({u"ordem-producao"_s}), 1);
+        const QString logged = readAll(SupportLog::defaultFilePath());
+        QVERIFY2(logged.contains(u"| AVISO | O arquivo de configurações do usuário "_s + station.bkpDir()
+                                 + u"/ordem-producao.ini não pode mudar workstation/calculator"_s),
+                 qPrintable(logged));
+    }
+
+    // A bound of the log that is no number, or out of range, is said by name
+    // at the start, which then ends.
+    void aWrongBoundOfTheLogIsSaidAndEndsTheStart_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("two billion files") << u"support/logFiles"_s << u"2000000000"_s;
+        QTest::newRow("a size in words") << u"support/logKiB"_s << u"mil"_s;
+    }
+
+    void aWrongBoundOfTheLogIsSaidAndEndsTheStart()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestWorkstation station;
+        station.writeSettings({{key, value}});
+        station.pointAt(u"nao_usado"_s);
+        dialogs::TestSeam seam;
+        QCOMPARE(executaPrograma({u"ordem-producao"_s}), 1);
+        QCOMPARE(seam.shown.size(), 1);
+        QVERIFY2(seam.shown[0].text.startsWith(u"A configuração \""_s + key + u"\" do arquivo de configurações "_s
+                                               + station.programDir() + u"/ordem-producao.ini não é válida"_s),
+                 qPrintable(seam.shown[0].text));
     }
 
     // The main window tells the log when its connection was opened again.
