@@ -10,9 +10,9 @@ include headers of its own layer and of the layers below it.
 Includes are resolved as the compiler resolves them, so that no spelling
 hides one: "quoted" first beside the including file, then in the src
 folder; <angled> in the src folder only; ".." and links followed. A form's
-promoted widgets (<customwidget><header>) count as includes of its unit:
-uic writes them into the generated ui_*.h, which finds them in the src
-folder. Includes that resolve outside the src folder (Qt, the standard
+promoted widgets (<customwidget><header>) and <includes> count as includes
+of its unit: uic writes them into the generated ui_*.h, which finds them in
+the src folder. Includes that resolve outside the src folder (Qt, the standard
 library, generated files) are not checked.
 
 Usage: check-layers.py [src folder]; exits 1 and names every offending
@@ -109,13 +109,14 @@ def resolve(source, including_folder, name, quoted):
 
 
 def included_names(path):
-    """(name, quoted) of each #include of a source file, or of each promoted
-    widget's header of a form (found through the include path only)."""
+    """(name, quoted) of each #include of a source file, or of each header a
+    form names, promoted widgets' and <includes> alike (the generated
+    ui_*.h finds them through the include path only)."""
     if path.suffix == ".ui":
         names = []
-        for header in ElementTree.parse(path).getroot().iter("header"):
-            if header.text and header.text.strip():
-                names.append((header.text.strip(), False))
+        for element in ElementTree.parse(path).getroot().iter():
+            if element.tag in ("header", "include") and element.text and element.text.strip():
+                names.append((element.text.strip(), False))
         return names
     return [(quoted or angled, bool(quoted)) for quoted, angled in INCLUDE.findall(path.read_text(encoding="utf-8"))]
 

@@ -12,10 +12,12 @@ import unittest
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers.py"
 
 
-def form(*headers):
+def form(*headers, includes=()):
     widgets = "".join(f"<customwidget><class>W{i}</class><extends>QPushButton</extends><header>{header}</header>"
                       "</customwidget>" for i, header in enumerate(headers))
-    return f'<?xml version="1.0"?><ui version="4.0"><class>Tela</class><customwidgets>{widgets}</customwidgets></ui>'
+    included = "".join(f'<include location="local">{header}</include>' for header in includes)
+    return (f'<?xml version="1.0"?><ui version="4.0"><class>Tela</class><customwidgets>{widgets}</customwidgets>'
+            f"<includes>{included}</includes></ui>")
 
 
 # A tree whose every include is allowed, in all the spellings the others
@@ -27,7 +29,8 @@ CLEAN = {
     "stations/UPontoPartida.h": '#include "screens/base/UModelo.h"\n#include <memory>\n',
     "stations/UPontoPartida.cpp": '#include "UPontoPartida.h"\n#include "../platform/widgets/Botao.h"\n'
                                   "#include <platform/widgets/Botao.h>\n#include \"ui_UPontoPartida.h\"\n",
-    "stations/UPontoPartida.ui": form("platform/widgets/Botao.h", "QtCharts/QChartView"),
+    "stations/UPontoPartida.ui": form("platform/widgets/Botao.h", "QtCharts/QChartView",
+                                      includes=["screens/base/UModelo.h"]),
     "stations/UEncaminhamento.h": '#include "UPontoPartida.h"\n',
     "shell/UOrdemProducao.h": '#include "stations/UPontoPartida.h"\n',
     "shell/frmLogin.h": "#pragma once\n",
@@ -47,6 +50,9 @@ CASES = [
     ("a widget of a layer above promoted in a form",
      {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h", "shell/BotaoComFigura.h")},
      "stations/UPontoPartida.ui: includes shell/BotaoComFigura.h"),
+    ("a header of a layer above among a form's includes",
+     {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h", includes=["shell/frmLogin.h"])},
+     "stations/UPontoPartida.ui: includes shell/frmLogin.h"),
     ("a circle closed by an include beside the file",
      {"stations/UPontoPartida.cpp": '#include "UEncaminhamento.h"\n'},
      "units include each other in a circle: stations/UEncaminhamento, stations/UPontoPartida"),
