@@ -30,6 +30,8 @@ RIGHTS = {
     "cadsecao": "SELECT, INSERT, UPDATE", "cadcomposicao": "SELECT, INSERT, UPDATE, DELETE",
 }
 
+# An account of this run only, and a password no shell or SQL literal takes as typed.
+STATION_USER = f"estacao_t{os.getpid()}"
 HOSTILE_PASSWORD = "p\\' , USER() -- ação 😀 <b>%"
 
 
@@ -42,19 +44,19 @@ def text_literal(value):
 # the expected error (None: the account is made).
 CASES = [
     ("empty password", None,
-     {"user": "estacao_t", "host": "%", "password": "", "require": "SSL"}, [],
+     {"user": STATION_USER, "host": "%", "password": "", "require": "SSL"}, [],
      "set @station_password (not empty) first"),
     ("REQUIRE mistyped", None,
-     {"user": "estacao_t", "host": "%", "password": "Segredo-1", "require": "TLS"}, [],
+     {"user": STATION_USER, "host": "%", "password": "Segredo-1", "require": "TLS"}, [],
      "@station_require must be NONE, SSL or X509"),
     ("no user", None,
      {"host": "no-user.invalid", "password": "Segredo-1"}, [],
      "set @station_user first"),
     ("a table missing: the new account goes again", None,
-     {"user": "estacao_t", "host": "%", "password": "Segredo-1"}, ["cadcomposicao"],
+     {"user": STATION_USER, "host": "%", "password": "Segredo-1"}, ["cadcomposicao"],
      "cadcomposicao' doesn't exist"),
     ("hostile password, NO_BACKSLASH_ESCAPES without NO_AUTO_CREATE_USER", "NO_BACKSLASH_ESCAPES",
-     {"user": "estacao_t", "host": "%", "password": HOSTILE_PASSWORD, "require": "ssl"}, [],
+     {"user": STATION_USER, "host": "%", "password": HOSTILE_PASSWORD, "require": "ssl"}, [],
      None),
     ("hostile name and password, default escaping", "STRICT_TRANS_TABLES",
      {"user": "o'br\\i`ên", "host": "%", "password": HOSTILE_PASSWORD}, [],
@@ -78,9 +80,8 @@ def admin_query(sql):
 
 def variables_file(folder, variables):
     path = pathlib.Path(folder) / "estacao.sql"
-    path.write_text(", ".join(f"SET @station_{name} = {text_literal(value)}" if index == 0
-                              else f"@station_{name} = {text_literal(value)}"
-                              for index, (name, value) in enumerate(variables.items())) + ";\n")
+    path.write_text("SET " + ", ".join(f"@station_{name} = {text_literal(value)}" for name, value in variables.items())
+                    + ";\n")
     return path
 
 
@@ -168,7 +169,7 @@ def rights_of(variables, database):
     return rights, global_line
 
 
-def check_case(way, name, mode, variables, missing_tables, error, number):
+def check_case(way, mode, variables, missing_tables, error, number):
     problems = []
     database = f"contaestacao_{os.getpid()}_{number}"
     tables = [table for table in RIGHTS if table not in missing_tables]
@@ -223,7 +224,7 @@ def main():
         for name, mode, variables, missing_tables, error in CASES:
             number += 1
             label = f"{way.__name__[4:]}: {name}"
-            problems = check_case(way, label, mode, variables, missing_tables, error, number)
+            problems = check_case(way, mode, variables, missing_tables, error, number)
             if problems:
                 failures += 1
                 print(f"FAIL - {label}")
