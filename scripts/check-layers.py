@@ -2,18 +2,30 @@
 """Checks the include rules of src/: layers reach down only, and no units
 include each other in a circle.
 
-A unit is a file pair (UPontoPartida.h/.cpp). Its layer is its folder's:
-platform < data < session < screens/base < stations, monitoring, registers,
-reports < shell. A file may include headers of its own layer and of the
-layers below it. The screens of that one layer's folders open one another
-through the session: none includes a screen unit (U*.h) of another folder.
-Usage: check-layers.py [src folder]; exits 1 and names every
-offending include or circle.
+A unit is a file pair (UPontoPartida.h/.cpp) with its form
+(UPontoPartida.ui). Its layer is its folder's: platform < data < session <
+screens/base < stations, monitoring, registers, reports < shell. A file may
+include headers of its own layer and of the layers below it. The screens of
+that one layer's folders open one another through the session: none includes
+a screen unit (U*.h) of another folder.
+
+Includes are resolved as the compiler resolves them, so that no spelling
+hides one: "quoted" first beside the including file, then in the src
+folder; <angled> in the src folder only; ".." and links followed. A form's
+promoted widgets (<customwidget><header>) and <includes> count as includes
+of its unit: uic writes them into the generated ui_*.h, which finds them in
+the src folder. Includes that resolve outside the src folder (Qt, the standard
+library, generated files) are not checked.
+
+Usage: check-layers.py [src folder]; exits 1 and names every offending
+include or circle.
 """
 
+import os
 import pathlib
 import re
 import sys
+import xml.etree.ElementTree as ElementTree
 
 LAYERS = [
     ("platform", 0),
@@ -26,7 +38,7 @@ LAYERS = [
     ("reports", 4),
     ("shell", 5),
 ]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"\n]+)"|<([^>\n]+)>)', re.MULTILINE)
 SCREEN_UNIT = re.compile(r"^U[A-Z]\w*\.h$")
 WORKING_SCREENS = 4
 
@@ -91,12 +103,38 @@ def strongly_connected(graph):
     return groups
 
 
+def resolve(source, including_folder, name, quoted):
+    """The file of src/ an include names, relative to src/, or None."""
+    folders = ([including_folder] if quoted else []) + [source]
+    for folder in folders:
+        candidate = pathlib.Path(os.path.realpath(folder / name))
+        if candidate.is_file():
+            try:
+                return candidate.relative_to(source).as_posix()
+            except ValueError:
+                return None  # outside src/
+    return None
+
+
+def included_names(path):
+    """(name, quoted) of each #include of a source file, or of each header a
+    form names, promoted widgets' and <includes> alike (the generated
+    ui_*.h finds them through the include path only)."""
+    if path.suffix == ".ui":
+        names = []
+        for element in ElementTree.parse(path).getroot().iter():
+            if element.tag in ("header", "include") and element.text and element.text.strip():
+                names.append((element.text.strip(), False))
+        return names
+    return [(quoted or angled, bool(quoted)) for quoted, angled in INCLUDE.findall(path.read_text(encoding="utf-8"))]
+
+
 def main():
     source = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent / "src")
+    source = pathlib.Path(os.path.realpath(source))
     problems = []
     graph = {}
-    files = sorted(p for p in source.rglob("*") if p.suffix in (".h", ".cpp"))
-    known = {p.relative_to(source).as_posix() for p in files}
+    files = sorted(p for p in source.rglob("*") if p.suffix in (".h", ".cpp", ".ui"))
     for path in files:
         relative = path.relative_to(source).as_posix()
         own_layer = layer_of(relative)
@@ -105,19 +143,21 @@ def main():
             continue
         unit = unit_of(relative)
         graph.setdefault(unit, set())
-        for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            if included not in known:
+        for name, quoted in included_names(path):
+            included = resolve(source, path.parent, name, quoted)
+            if included is None:
                 continue  # generated or outside src/
+            shown = included if included == name else f"{included} (as {name})"
             included_layer = layer_of(included)
             if included_layer is not None and included_layer > own_layer:
-                problems.append(f"{relative}: includes {included}, a layer above its own")
+                problems.append(f"{relative}: includes {shown}, a layer above its own")
             elif (
                 own_layer == WORKING_SCREENS
                 and included_layer == WORKING_SCREENS
                 and top_folder(included) != top_folder(relative)
                 and SCREEN_UNIT.match(included.rsplit("/", 1)[-1])
             ):
-                problems.append(f"{relative}: includes {included}, a screen of another folder: open it through the session")
+                problems.append(f"{relative}: includes {shown}, a screen of another folder: open it through the session")
             target = unit_of(included)
             if target != unit:
                 graph[unit].add(target)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package as a workshop's administrator meets it: built, checked
-# by lintian, installed over the layout of the 1.0.0 package, configured,
-# reinstalled and upgraded with the settings kept, run from the menu's
-# command under Xvfb against the private test server by a member of the
-# package's group, removed and purged with nothing left behind.
+# by lintian, installed over the layout of the 1.0.0 package (sys.txt a link
+# of the administrator's), configured, reinstalled and upgraded with the
+# settings kept, taken back to 1.0.0 and up again with the settings file's
+# mode kept, run from the menu's command under Xvfb against the private test
+# server by a member of the package's group, removed and purged with nothing
+# left behind. An installation and an upgrade that fail half way (a package
+# whose files cannot be unpacked) put back what they moved.
 #
 #   tests/packaging/package-cycle.sh OUT_DIR
 # Needs root, dpkg-deb and lintian, and ORDEM_TEST_DB_DIR / ORDEM_TEST_DB_PORT
@@ -126,7 +129,29 @@ new_tree="$out/new"
 dpkg-deb -R "$deb" "$new_tree"
 printf '; A comment the next version added.\n' >>"$new_tree$ini"
 repack "$new_tree" "$version+1" "$out/higher.deb"
+# This version cut off half way: dpkg runs its preinst, fails to unpack its
+# files and calls its postrm with abort-install or abort-upgrade.
+head -c "$(($(stat -c %s "$deb") / 2))" "$deb" >"$out/broken.deb"
+broken_install() {
+    if DEBIAN_FRONTEND=noninteractive dpkg -i "$out/broken.deb" >>"$out/apt.log" 2>&1; then
+        fail "a package cut off half way installed"
+    fi
+}
 expect "the packaged program is hardened and stripped (missing:)" "$(not_hardened "$old_tree$lib/ordem-producao")" ""
+
+echo "== package cycle: 1.0.0 removed with its settings left beside the program, then an installation that fails"
+apt_get install "$out/old.deb"
+# sys.txt is a link of the administrator's, to a file shared elsewhere.
+shared="$out/shared"
+mkdir -p "$shared"
+printf '127.0.0.1\n' >"$shared/sys.txt"
+ln -s "$shared/sys.txt" "$lib/sys.txt"
+printf '%s\n' "$database" >"$lib/banco.txt"
+apt_get remove "$package"
+broken_install
+expect "abort-install: sys.txt is the administrator's link again" "$(readlink "$lib/sys.txt")" "$shared/sys.txt"
+expect "abort-install: banco.txt is back beside the program" "$(cat "$lib/banco.txt")" "$database"
+check "abort-install: $etc is gone" test ! -e "$etc"
 
 echo "== package cycle: 1.0.0, with the administrator's settings beside the program"
 apt_get install "$out/old.deb"
@@ -135,6 +160,15 @@ printf '%s\n' "$database" >"$lib/banco.txt"
 sed -i "s/^port=.*/port=$ORDEM_TEST_DB_PORT/" "$lib/ordem-producao.ini"
 administrators_ini="$(cat "$lib/ordem-producao.ini")"
 
+echo "== package cycle: an upgrade that fails half way leaves 1.0.0 as it was"
+broken_install
+expect "abort-upgrade: 1.0.0 is still installed" "$(dpkg-query -W -f='${Status} ${Version}' "$package")" \
+    "install ok installed 1.0.0"
+expect "abort-upgrade: sys.txt is the administrator's link again" "$(readlink "$lib/sys.txt")" "$shared/sys.txt"
+expect "abort-upgrade: banco.txt is back beside the program" "$(cat "$lib/banco.txt")" "$database"
+expect "abort-upgrade: the settings file is as it was" "$(cat "$lib/ordem-producao.ini")" "$administrators_ini"
+check "abort-upgrade: $etc is gone" test ! -e "$etc"
+
 echo "== package cycle: install $version over it"
 apt_get install "$deb"
 expect "installed version" "$(dpkg-query -W -f='${Version}' "$package")" "$version"
@@ -142,6 +176,7 @@ expect "the settings file is a configuration file of dpkg's" \
     "$(dpkg-query -W -f='${Conffiles}' "$package" | awk '{print $1}')" "$ini"
 expect "the administrator's settings moved to $etc" "$(cat "$ini")" "$administrators_ini"
 expect "sys.txt moved to $etc" "$(cat "$etc/sys.txt")" "127.0.0.1"
+expect "sys.txt in $etc is still the administrator's link" "$(readlink "$etc/sys.txt")" "$shared/sys.txt"
 expect "banco.txt moved to $etc" "$(cat "$etc/banco.txt")" "$database"
 for file in ordem-producao.ini sys.txt banco.txt; do
     expect "$lib/$file leads to $etc" "$(readlink "$lib/$file")" "$etc/$file"
@@ -165,6 +200,19 @@ expect "an upgrade keeps the mode" "$(mode_of "$ini")" "640 root $group"
 check "the changed shipped file is kept beside them" grep -q '^; A comment the next version added.' "$ini.dpkg-dist"
 expect "sys.txt and banco.txt kept" "$(cat "$etc/sys.txt" "$etc/banco.txt")" "127.0.0.1
 $database"
+
+echo "== package cycle: back to 1.0.0, its settings beside the program edited, and up again"
+apt_get install --allow-downgrades "$out/old.deb"
+expect "downgraded version" "$(dpkg-query -W -f='${Version}' "$package")" "1.0.0"
+sed "s/^telephone=.*/telephone=(11) 5555-0202/" <<<"$administrators_ini" >"$lib/ordem-producao.ini"
+administrators_ini="$(cat "$lib/ordem-producao.ini")"
+expect "1.0.0's settings file beside the program is readable by all" "$(stat -c '%a' "$lib/ordem-producao.ini")" "644"
+apt_get -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold install "$out/higher.deb"
+expect "upgraded again" "$(dpkg-query -W -f='${Version}' "$package")" "$version+1"
+expect "the settings edited under 1.0.0 moved to $etc" "$(cat "$ini")" "$administrators_ini"
+expect "the moved settings file has the registered mode" "$(mode_of "$ini")" "640 root $group"
+if nobody_reads "" "$ini"; then fail "a user outside the group can read the moved settings file"; fi
+echo "ok - a user outside the group cannot read the moved settings file"
 
 echo "== package cycle: the installed program shows its main window to a member of the group"
 "$repo_root/scripts/demo-database.sh" load "$ORDEM_TEST_DB_DIR" "$database"

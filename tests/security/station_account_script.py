@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""scripts/station-account.sql run the two ways docs/DEPLOYMENT.md gives an
+administrator: at the interactive client's prompt (a pseudo-terminal, where
+the client goes on after an error inside SOURCE and keeps a history file),
+and piped into the client in batch mode. A mistake in the variables creates
+nothing, a password or name with quotes and backslashes is stored as typed
+in either sql_mode, and the password never reaches the client's history.
+
+Needs the private test server: ORDEM_TEST_DB_DIR (scripts/test.sh sets it).
+"""
+
+import os
+import pathlib
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+SCRIPT = REPO / "scripts" / "station-account.sql"
+SERVER_DIR = os.environ.get("ORDEM_TEST_DB_DIR", "")
+
+# The rights the program needs, by table (see the script's header).
+RIGHTS = {
+    "cadusuario": "SELECT", "cadperfil": "SELECT", "cadempresa": "SELECT", "cadparametos": "SELECT",
+    "cadreparticao": "SELECT", "pedido": "SELECT", "pedidoitens": "SELECT", "cadcliente": "SELECT",
+    "situacao": "SELECT, INSERT, UPDATE", "cadfornec": "SELECT, INSERT, UPDATE", "cadprod": "SELECT, INSERT, UPDATE",
+    "cadsecao": "SELECT, INSERT, UPDATE", "cadcomposicao": "SELECT, INSERT, UPDATE, DELETE",
+}
+
+# An account of this run only, and a password no shell or SQL literal takes as typed.
+STATION_USER = f"estacao_t{os.getpid()}"
+HOSTILE_PASSWORD = "p\\' , USER() -- ação 😀 <b>%"
+
+
+def text_literal(value):
+    """A literal that reads the same with and without NO_BACKSLASH_ESCAPES."""
+    return "CONVERT(X'%s' USING utf8mb4)" % value.encode().hex()
+
+
+# name, sql_mode (None: the server's), variables, tables left out,
+# the expected error (None: the account is made).
+CASES = [
+    ("empty password", None,
+     {"user": STATION_USER, "host": "%", "password": "", "require": "SSL"}, [],
+     "set @station_password (not empty) first"),
+    ("REQUIRE mistyped", None,
+     {"user": STATION_USER, "host": "%", "password": "Segredo-1", "require": "TLS"}, [],
+     "@station_require must be NONE, SSL or X509"),
+    ("no user", None,
+     {"host": "no-user.invalid", "password": "Segredo-1"}, [],
+     "set @station_user first"),
+    ("a table missing: the new account goes again", None,
+     {"user": STATION_USER, "host": "%", "password": "Segredo-1"}, ["cadcomposicao"],
+     "cadcomposicao' doesn't exist"),
+    ("hostile password, NO_BACKSLASH_ESCAPES without NO_AUTO_CREATE_USER", "NO_BACKSLASH_ESCAPES",
+     {"user": STATION_USER, "host": "%", "password": HOSTILE_PASSWORD, "require": "ssl"}, [],
+     None),
+    ("hostile name and password, default escaping", "STRICT_TRANS_TABLES",
+     {"user": "o'br\\i`ên", "host": "%", "password": HOSTILE_PASSWORD}, [],
+     None),
+]
+
+
+def admin(*arguments, stdin=None, database=""):
+    """The client as the server's root, in batch mode."""
+    command = ["bash", str(REPO / "scripts" / "mariadb.sh"), "sql", SERVER_DIR]
+    command += [database] if database else []
+    return subprocess.run(command + list(arguments), input=stdin, capture_output=True, text=True, timeout=120)
+
+
+def admin_query(sql):
+    result = admin("--batch", "--skip-column-names", "-e", sql)
+    if result.returncode != 0:
+        raise RuntimeError(f"{sql}: {result.stderr}")
+    return result.stdout
+
+
+def variables_file(folder, variables):
+    path = pathlib.Path(folder) / "estacao.sql"
+    path.write_text("SET " + ", ".join(f"@station_{name} = {text_literal(value)}" for name, value in variables.items())
+                    + ";\n")
+    return path
+
+
+def run_batch(database, mode, variables_path, home):
+    """cat estacao.sql scripts/station-account.sql | mariadb ... (the mode first)."""
+    text = (f"SET SESSION sql_mode = '{mode}';\n" if mode else "")
+    text += variables_path.read_text() + SCRIPT.read_text()
+    result = admin(stdin=text, database=database)
+    return result.returncode == 0, result.stdout + result.stderr
+
+
+def run_interactive(database, mode, variables_path, home):
+    """The lines typed at the client's prompt, through a pseudo-terminal."""
+    lines = ([f"SET SESSION sql_mode = '{mode}';"] if mode else [])
+    lines += [f"SOURCE {variables_path}", f"SOURCE {SCRIPT}", "quit"]
+    master, slave = os.openpty()
+    environment = dict(os.environ, HOME=str(home), MYSQL_HISTFILE=str(pathlib.Path(home) / ".mysql_history"),
+                       TERM="dumb")
+    client = subprocess.Popen(["bash", str(REPO / "scripts" / "mariadb.sh"), "sql", SERVER_DIR, database],
+                              stdin=slave, stdout=slave, stderr=slave, env=environment, start_new_session=True)
+    os.close(slave)
+    pending = "".join(line + "\n" for line in lines).encode()
+    output = b""
+    deadline = time.monotonic() + 120
+    try:
+        while time.monotonic() < deadline:
+            readable, writable, _ = select.select([master], [master] if pending else [], [], 0.2)
+            if writable:
+                written = os.write(master, pending[:256])
+                pending = pending[written:]
+            if readable:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # the client has gone: the terminal is closed
+                    break
+                if not chunk:
+                    break
+                output += chunk
+            elif client.poll() is not None and not pending:
+                break
+        else:
+            client.kill()
+            raise RuntimeError("the interactive client did not finish: " + output.decode(errors="replace"))
+    finally:
+        os.close(master)
+        client.wait(timeout=30)
+    text = output.decode(errors="replace")
+    return "ERROR" not in text, text
+
+
+def station_logs_in(user, password):
+    environment = dict(os.environ, MYSQL_PWD=password) if password else {
+        name: value for name, value in os.environ.items() if name != "MYSQL_PWD"}
+    result = subprocess.run(["mariadb", "--no-defaults", f"--socket={SERVER_DIR}/mysqld.sock", f"--user={user}",
+                             "--batch", "--skip-column-names", "-e", "SELECT CURRENT_USER()"],
+                            capture_output=True, text=True, env=environment, timeout=60)
+    return result.returncode == 0
+
+
+def account_literal(variables):
+    def identifier(value):
+        return "`" + value.replace("`", "``") + "`"
+    return f"{identifier(variables['user'])}@{identifier(variables['host'])}"
+
+
+def account_exists(variables):
+    if "user" not in variables:
+        where = f"Host = {text_literal(variables['host'])}"
+    else:
+        where = f"User = {text_literal(variables['user'])}"
+    return admin_query(f"SELECT COUNT(*) FROM mysql.user WHERE {where}").strip() != "0"
+
+
+def rights_of(variables, database):
+    """table -> rights, and the account's global line (REQUIRE ...)."""
+    rights, global_line = {}, ""
+    for line in admin_query(f"SHOW GRANTS FOR {account_literal(variables)}").splitlines():
+        table = re.match(r"GRANT (.*) ON `%s`\.`(\w+)` TO " % re.escape(database), line)
+        if table:
+            rights[table.group(2)] = table.group(1)
+        elif line.startswith("GRANT USAGE ON *.*"):
+            global_line = line
+        else:
+            rights[line] = "unexpected"
+    return rights, global_line
+
+
+def check_case(way, mode, variables, missing_tables, error, number):
+    problems = []
+    database = f"contaestacao_{os.getpid()}_{number}"
+    tables = [table for table in RIGHTS if table not in missing_tables]
+    admin_query(f"DROP DATABASE IF EXISTS {database}; CREATE DATABASE {database}; "
+                + "".join(f"CREATE TABLE {database}.{table} (id INT);" for table in tables))
+    with tempfile.TemporaryDirectory() as home:
+        try:
+            variables_path = variables_file(home, variables)
+            succeeded, output = way(database, mode, variables_path, home)
+            if error is not None:
+                if account_exists(variables):
+                    problems.append("an account was created")
+                if error not in output:
+                    problems.append(f"no message '{error}' in: {output[-600:]}")
+            else:
+                if not succeeded:
+                    problems.append(f"the script failed: {output[-600:]}")
+                elif not station_logs_in(variables["user"], variables["password"]):
+                    problems.append("the account does not log in with the password as typed")
+                if account_exists(variables):
+                    if station_logs_in(variables["user"], ""):
+                        problems.append("the account logs in without a password")
+                    rights, global_line = rights_of(variables, database)
+                    if rights != RIGHTS:
+                        problems.append(f"rights {rights}, wanted {RIGHTS}")
+                    wanted = variables.get("require", "NONE").upper()
+                    has = re.search(r"REQUIRE (\w+)", global_line)
+                    if (has.group(1) if has else "NONE") != wanted:
+                        problems.append(f"'{global_line}' does not REQUIRE {wanted}")
+            history = pathlib.Path(home) / ".mysql_history"
+            if way is run_interactive:
+                if not history.exists() or "SOURCE" not in history.read_text(errors="replace"):
+                    problems.append("the client kept no history: the check below proves nothing")
+                elif variables["password"] and any(
+                        form in history.read_text(errors="replace")
+                        for form in (variables["password"], variables["password"].encode().hex())):
+                    problems.append("the password is in the client's history")
+        finally:
+            if "user" in variables:
+                admin_query(f"DROP USER IF EXISTS {account_literal(variables)}")
+            admin_query(f"DROP DATABASE IF EXISTS {database}")
+    return problems
+
+
+def main():
+    if not SERVER_DIR:
+        print("ORDEM_TEST_DB_DIR is not set: start the private server (scripts/mariadb.sh) first", file=sys.stderr)
+        return 1
+    failures = 0
+    number = 0
+    for way in (run_interactive, run_batch):
+        for name, mode, variables, missing_tables, error in CASES:
+            number += 1
+            label = f"{way.__name__[4:]}: {name}"
+            problems = check_case(way, mode, variables, missing_tables, error, number)
+            if problems:
+                failures += 1
+                print(f"FAIL - {label}")
+                for problem in problems:
+                    print(f"    {problem}")
+            else:
+                print(f"ok - {label}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
