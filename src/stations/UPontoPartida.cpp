@@ -10,6 +10,7 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "platform/widgets/PlainText.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "reports/UHistoricoItem.h"
@@ -179,7 +180,7 @@ void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
             edtPeso->selectAll(); // typing still replaces it
     }
     lblBalanca->setText(linha);
-    lblBalanca->setToolTip(linha);
+    lblBalanca->setToolTip(widgets::plainToolTip(linha));
     if (!resultado.hasWeight())
         workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
@@ -365,7 +366,7 @@ void TfrmPontoPartida::balancaNaoUsada()
         ? QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso que o campo já mostrava.")
         : QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso digitado.");
     lblBalanca->setText(linha);
-    lblBalanca->setToolTip(linha);
+    lblBalanca->setToolTip(widgets::plainToolTip(linha));
     workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
 
