@@ -1,6 +1,6 @@
+#include "stations/StationSession.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
-#include "stations/StationSession.h"
 
 #include "data/SchemaAdditions.h"
 #include "data/StatementRules.h"
@@ -199,6 +199,21 @@ private:
 
     QStringList oficinas() { return m_db->rows(QStringLiteral("select * from cadfornec order by codfornec")); }
 
+    // The status board refreshed on one item in department 1 at workshop 9, named as given.
+    std::unique_ptr<TfrmStatusGeral> quadroCom(const QString &departamento, const QString &oficina)
+    {
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, ")
+                   + m_db->admin().quote(departamento) + QStringLiteral(")"));
+        m_db->exec(QStringLiteral("insert into cadfornec (codfornec, fornecedor, TipoFornec) values (9, ")
+                   + m_db->admin().quote(oficina) + QStringLiteral(", 'O')"));
+        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, codfornec, status, "
+                                  "DataHoraInicio, pesoEntrada) values (1, 101, 10, 42, 9, 'INICIADO', "
+                                  "current_timestamp - interval 5 minute, 2.5)"));
+        std::unique_ptr<TfrmStatusGeral> tela(criaTela<TfrmStatusGeral>(nullptr, m_conexao.get()));
+        tela->btnAtualizarClick();
+        return tela;
+    }
+
     // The real message box and input query, as every screen's go through dialogs.
     void throughARealDialog(const QString &place, const QString &texto)
     {
@@ -237,15 +252,7 @@ private:
 
     void throughTheBoard(const QString &texto)
     {
-        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, ")
-                   + m_db->admin().quote(texto.left(30)) + QStringLiteral(")"));
-        m_db->exec(QStringLiteral("insert into cadfornec (codfornec, fornecedor, TipoFornec) values (9, ")
-                   + m_db->admin().quote(texto) + QStringLiteral(", 'O')"));
-        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, codfornec, status, "
-                                  "DataHoraInicio, pesoEntrada) values (1, 101, 10, 42, 9, 'INICIADO', "
-                                  "current_timestamp - interval 5 minute, 2.5)"));
-        std::unique_ptr<TfrmStatusGeral> tela(criaTela<TfrmStatusGeral>(nullptr, m_conexao.get()));
-        tela->btnAtualizarClick();
+        const std::unique_ptr<TfrmStatusGeral> tela = quadroCom(texto.left(30), texto);
         tela->show();
         tela->grab(); // the cards painted
         QCOMPARE(tela->Planilha->cell(1, 0).trimmed(), texto.left(30));
@@ -376,15 +383,7 @@ private Q_SLOTS:
             QSKIP("the suite's latin1 tables cannot hold this text");
         const QString departamento = texto.left(30);
         const QString oficina = texto.left(60);
-        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, ")
-                   + m_db->admin().quote(departamento) + QStringLiteral(")"));
-        m_db->exec(QStringLiteral("insert into cadfornec (codfornec, fornecedor, TipoFornec) values (9, ")
-                   + m_db->admin().quote(oficina) + QStringLiteral(", 'O')"));
-        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, codfornec, status, "
-                                  "DataHoraInicio, pesoEntrada) values (1, 101, 10, 42, 9, 'INICIADO', "
-                                  "current_timestamp - interval 5 minute, 2.5)"));
-        std::unique_ptr<TfrmStatusGeral> tela(criaTela<TfrmStatusGeral>(nullptr, m_conexao.get()));
-        tela->btnAtualizarClick();
+        const std::unique_ptr<TfrmStatusGeral> tela = quadroCom(departamento, oficina);
 
         QCOMPARE(m_seam->texts(), QStringList());
         QCOMPARE(tela->Planilha->cell(1, 0).trimmed(), departamento.trimmed());
@@ -406,7 +405,8 @@ private Q_SLOTS:
             QStringLiteral("scale's line and hint"),
         };
         for (const QString &place : places) {
-            QTest::addRow("%s: image", qPrintable(place)) << place << QStringLiteral("<img src=%1>").arg(m_armadilha->path());
+            QTest::addRow("%s: image", qPrintable(place))
+                << place << QStringLiteral("<img src=%1>").arg(m_armadilha->path());
             QTest::addRow("%s: bold", qPrintable(place)) << place << QStringLiteral("<b>NEGRITO</b> <i>ITALICO</i>");
         }
     }

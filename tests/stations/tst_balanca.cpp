@@ -89,16 +89,17 @@ private Q_SLOTS:
 
         QTest::newRow("toledo, kilograms") << "toledo" << "kg" << "3" << "" << SimulatedScale::toledoFrame("012345")
                                            << "12,345000" << "12.345";
-        QTest::newRow("toledo, grams") << "toledo" << "g" << "0" << "" << SimulatedScale::toledoFrame("12345") << "12,345000"
-                                       << "12.345";
-        QTest::newRow("continuous, one gram") << "continuous" << "kg" << "3" << "0" << QByteArray("ST,GS,+0000.001 kg\r\n")
-                                              << "0,001000" << "0.001";
+        QTest::newRow("toledo, grams") << "toledo" << "g" << "0" << "" << SimulatedScale::toledoFrame("12345")
+                                       << "12,345000" << "12.345";
+        // A minimum of zero: one gram is the lightest weight, not an empty pan.
+        QTest::newRow("continuous, one gram") << "continuous" << "kg" << "3" << "0"
+                                              << QByteArray("ST,GS,+0000.001 kg\r\n") << "0,001000" << "0.001";
         QTest::newRow("continuous, grams in the line, to the gram") << "continuous" << "kg" << "3" << ""
                                                        << QByteArray("ST,GS,+2003.499  g\r\n") << "2,003000"
                                                        << "2.003";
         QTest::newRow("continuous, the largest weight the field takes")
-            << "continuous" << "kg" << "3" << "" << QByteArray("ST,GS,+999999999999.999 kg\r\n") << "999999999999,999000"
-            << "999999999999.999";
+            << "continuous" << "kg" << "3" << "" << QByteArray("ST,GS,+999999999999.999 kg\r\n")
+            << "999999999999,999000" << "999999999999.999";
     }
 
     void theWeightReadIsTheWeightWritten()

@@ -46,6 +46,16 @@ scale::ScaleSettings settingsFor(const QString &port, scale::Protocol protocol, 
     return settings;
 }
 
+// The settings file "ordem-producao.ini" in `folder`, holding `lines`.
+QString settingsFile(const QTemporaryDir &folder, const QByteArray &lines)
+{
+    const QString path = folder.filePath(QStringLiteral("ordem-producao.ini"));
+    QFile ini(path);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(lines) != lines.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 // Waits for the one report of a reading; fails the test without one.
 ScaleResult resultOf(QSignalSpy &finished, int timeoutMs)
 {
@@ -234,14 +244,10 @@ void TestScaleReader::settingsFromTheFile()
     QFETCH(QString, value);
     QFETCH(QString, read);
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("ordem-producao.ini"));
-    {
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[scale]\nport=/dev/ttyUSB0\n");
-        if (!key.isEmpty())
-            ini.write((key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8());
-    }
+    QByteArray lines = "[scale]\nport=/dev/ttyUSB0\n";
+    if (!key.isEmpty())
+        lines += (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
+    const QString file = settingsFile(folder, lines);
     const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
     QVERIFY(settings.configured());
     if (!read.startsWith(QLatin1String("scale/"))) {
@@ -412,14 +418,10 @@ void TestScaleReader::emptyPanWeightFromTheFile()
     QFETCH(qint64, emptyPan);
     QFETCH(QString, problem);
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("ordem-producao.ini"));
-    {
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[scale]\nport=/dev/ttyUSB0\nunit=%1\ndecimals=%2\nminimumWeight=%3\n")
-                      .arg(unit, decimals, minimumWeight)
-                      .toUtf8());
-    }
+    const QString file = settingsFile(
+        folder, QStringLiteral("[scale]\nport=/dev/ttyUSB0\nunit=%1\ndecimals=%2\nminimumWeight=%3\n")
+                    .arg(unit, decimals, minimumWeight)
+                    .toUtf8());
     const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
     QCOMPARE(settings.problem, problem);
     if (problem.isEmpty())
