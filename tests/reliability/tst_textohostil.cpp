@@ -165,7 +165,7 @@ QString toolTipAsRead(QWidget *over, const QString &tip)
 // Runs `inspect` on the first modal window that opens, then closes it.
 void whenModalOpens(const std::function<void(QWidget *)> &inspect)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(qApp); // owned by the application should no window open
     QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
