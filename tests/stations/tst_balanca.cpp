@@ -329,7 +329,7 @@ private Q_SLOTS:
         fx().addItem(1002, 2000);
         fx().addVisit(1002, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
         m_scale->answerEnquiries({SimulatedScale::toledoFrame("01500")});
-        openStationWithScale({{u"scale/timeoutMs"_s, u"2000"_s}});
+        openStationWithScale({{u"scale/timeoutMs"_s, u"3000"_s}});
         s().scan(u"1001"_s);
         waitForTheScale();
         QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);

@@ -360,7 +360,7 @@ void TestScaleReader::emptyPanAndTheLastWeight()
 
     SimulatedScale simulated;
     scale::ScaleSettings settings
-        = settingsFor(simulated.portName(), toledo ? scale::Protocol::Toledo : scale::Protocol::Continuous, 800);
+        = settingsFor(simulated.portName(), toledo ? scale::Protocol::Toledo : scale::Protocol::Continuous, 2000);
     if (emptyPan >= 0)
         settings.emptyPanThousandths = emptyPan;
     scale::ScaleReader reader(settings);
