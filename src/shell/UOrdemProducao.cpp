@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFont.h"
+#include "platform/widgets/PlainText.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/Settings.h"
@@ -107,7 +108,7 @@ void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
         return;
     const QString legenda = QStringLiteral("Logoff de: ") + usuario.login;
     Logoff1->setText(semAtalho(legenda));
-    Logoff1->setToolTip(legenda);
+    Logoff1->setToolTip(widgets::plainToolTip(legenda));
     btnLogoff->setText(Logoff1->text());
 }
 

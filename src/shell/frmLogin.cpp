@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFont.h"
+#include "platform/widgets/PlainText.h"
 #include "platform/workstation/Clock.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/WebBrowser.h"
@@ -162,6 +163,7 @@ void TLogin::montaTela()
 {
     Ui::TLogin formulario;
     formulario.setupUi(this);
+    widgets::showLabelsAsPlainText(this);
     Image2 = formulario.Image2;
     lfuncao = formulario.lfuncao;
     Label2 = formulario.Label2;

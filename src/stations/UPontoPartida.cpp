@@ -10,6 +10,7 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "platform/widgets/PlainText.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "session/Sessao.h"
@@ -139,6 +140,11 @@ void TfrmPontoPartida::criaBalanca()
     connect(balanca, &scale::ScaleReader::finished, this, [this](const scale::ScaleResult &resultado) {
         dialogs::guard(this, [&] { balancaRespondeu(resultado); });
     });
+    connect(balanca, &scale::ScaleReader::waiting, this, [this](scale::ScaleReader::Wait espera) {
+        lblBalanca->setText(espera == scale::ScaleReader::Wait::Load
+                                ? QStringLiteral("Balança vazia: coloque o item na balança…")
+                                : QStringLiteral("Tire da balança o item anterior: ela precisa voltar a zero…"));
+    });
 }
 
 void TfrmPontoPartida::leBalanca()
@@ -148,7 +154,8 @@ void TfrmPontoPartida::leBalanca()
     m_pesoAntesDaBalanca = edtPeso->text();
     lblBalanca->setText(QStringLiteral("Lendo a balança…"));
     lblBalanca->setToolTip({});
-    balanca->read();
+    // The item weighed: another item's weight waits for the pan to empty.
+    balanca->read(temItemConsultado() ? itemConsultado().codItem : QString());
 }
 
 void TfrmPontoPartida::interrompeBalanca()
@@ -172,7 +179,7 @@ void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
             edtPeso->selectAll(); // typing still replaces it
     }
     lblBalanca->setText(linha);
-    lblBalanca->setToolTip(linha);
+    lblBalanca->setToolTip(widgets::plainToolTip(linha));
     if (!resultado.hasWeight())
         workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
@@ -343,11 +350,23 @@ void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
     if (Key->key() == Qt::Key_F2 && Key->modifiers() == Qt::NoModifier)
         leBalanca();
     if (ehEnter(Key)) {
-        // The operator confirms the weight the field shows now.
+        // The operator confirms the weight the field shows now, told that
+        // it is not the scale's.
         if (balanca && balanca->isReading())
-            interrompeBalanca();
+            balancaNaoUsada();
         confirmaPeso();
     }
+}
+
+void TfrmPontoPartida::balancaNaoUsada()
+{
+    interrompeBalanca();
+    const QString linha = edtPeso->text() == m_pesoAntesDaBalanca
+        ? QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso que o campo já mostrava.")
+        : QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso digitado.");
+    lblBalanca->setText(linha);
+    lblBalanca->setToolTip(widgets::plainToolTip(linha));
+    workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
 
 void TfrmPontoPartida::confirmaPeso()

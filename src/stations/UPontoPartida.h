@@ -131,6 +131,8 @@ private:
     void balancaRespondeu(const scale::ScaleResult &resultado);
     // Ends a running reading unreported and empties the scale's line.
     void interrompeBalanca();
+    // Enter ended the reading: the line says the weight confirmed is not the scale's.
+    void balancaNaoUsada();
     // The weight field's text when the running reading began: a weight that
     // arrives after the operator changed the field does not overwrite it.
     QString m_pesoAntesDaBalanca;

@@ -82,22 +82,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QString>("unit"); // of the settings
         QTest::addColumn<QString>("decimals");
+        QTest::addColumn<QString>("minimumWeight"); // empty: the default, one division
         QTest::addColumn<QByteArray>("scaleSends");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("written");
 
-        QTest::newRow("toledo, kilograms") << "toledo" << "kg" << "3" << SimulatedScale::toledoFrame("012345")
+        QTest::newRow("toledo, kilograms") << "toledo" << "kg" << "3" << "" << SimulatedScale::toledoFrame("012345")
                                            << "12,345000" << "12.345";
-        QTest::newRow("toledo, grams") << "toledo" << "g" << "0" << SimulatedScale::toledoFrame("12345") << "12,345000"
-                                       << "12.345";
-        QTest::newRow("continuous, one gram") << "continuous" << "kg" << "3" << QByteArray("ST,GS,+0000.001 kg\r\n")
-                                              << "0,001000" << "0.001";
-        QTest::newRow("continuous, grams in the line, to the gram") << "continuous" << "kg" << "3"
+        QTest::newRow("toledo, grams") << "toledo" << "g" << "0" << "" << SimulatedScale::toledoFrame("12345")
+                                       << "12,345000" << "12.345";
+        // A minimum of zero: one gram is the lightest weight, not an empty pan.
+        QTest::newRow("continuous, one gram") << "continuous" << "kg" << "3" << "0"
+                                              << QByteArray("ST,GS,+0000.001 kg\r\n") << "0,001000" << "0.001";
+        QTest::newRow("continuous, grams in the line, to the gram") << "continuous" << "kg" << "3" << ""
                                                        << QByteArray("ST,GS,+2003.499  g\r\n") << "2,003000"
                                                        << "2.003";
         QTest::newRow("continuous, the largest weight the field takes")
-            << "continuous" << "kg" << "3" << QByteArray("ST,GS,+999999999999.999 kg\r\n") << "999999999999,999000"
-            << "999999999999.999";
+            << "continuous" << "kg" << "3" << "" << QByteArray("ST,GS,+999999999999.999 kg\r\n")
+            << "999999999999,999000" << "999999999999.999";
     }
 
     void theWeightReadIsTheWeightWritten()
@@ -105,6 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, protocol);
         QFETCH(QString, unit);
         QFETCH(QString, decimals);
+        QFETCH(QString, minimumWeight);
         QFETCH(QByteArray, scaleSends);
         QFETCH(QString, field);
         QFETCH(QString, written);
@@ -112,7 +115,10 @@ private Q_SLOTS:
             m_scale->answerEnquiries({scaleSends});
         else
             m_scale->stream({scaleSends}, 50);
-        openStationWithScale({{u"scale/protocol"_s, protocol}, {u"scale/unit"_s, unit}, {u"scale/decimals"_s, decimals}});
+        openStationWithScale({{u"scale/protocol"_s, protocol},
+                              {u"scale/unit"_s, unit},
+                              {u"scale/decimals"_s, decimals},
+                              {u"scale/minimumWeight"_s, minimumWeight}});
 
         s().scan(u"1001"_s);
         QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s); // the item's weight until the scale answers
@@ -236,16 +242,137 @@ private Q_SLOTS:
                  QStringList{u"1.500"_s});
     }
 
-    // Without a scale port the station is the one the workshop always had.
+    // Without a scale port the station is the one the workshop always had:
+    // here the system's file names the simulated scale and the user's own
+    // file leaves the port empty, so a station that reached the scale
+    // anyway would ask it and take its weight.
     void withoutAScaleNothingChanges()
     {
+        m_scale->answerEnquiries({SimulatedScale::toledoFrame("09999")});
+        s().workstation.writeSettings({{u"scale/port"_s, m_scale->portName()}});
+        s().workstation.writeInBkp(u"ordem-producao.ini"_s, "[scale]\nport=\n");
         s().openStation();
         QVERIFY(!estacao()->balanca);
         QVERIFY(estacao()->lblBalanca->isHidden());
         s().scan(u"1001"_s);
         QTest::keyClick(estacao()->edtPeso, Qt::Key_F2);
+        QTest::qWait(300); // time for an answer that must not come
         QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
         QCOMPARE(m_scale->enquiries(), 0);
+    }
+
+    // Scanned before the item is on the pan: the scale's empty pan is no
+    // weight. The line asks for the item until the timeout, then says the
+    // pan stayed empty; the field keeps the order's weight.
+    void anEmptyPanIsNoWeight_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("scaleSends");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("line");
+
+        const QByteArray zero = SimulatedScale::toledoFrame("00000");
+        QTest::newRow("the item put on the pan") << QList<QByteArray>{zero, zero, zero, zero,
+                                                                      SimulatedScale::toledoFrame("02345")}
+                                                 << "2,345000" << "Peso lido da balança: 2,345 kg.";
+        QTest::newRow("the pan stays empty")
+            << QList<QByteArray>{zero} << "1,500000"
+            << "Balança vazia por 2 s: coloque o item na balança. Digite o peso ou tecle F2 para ler de novo.";
+        QTest::newRow("one division on the pan")
+            << QList<QByteArray>{SimulatedScale::toledoFrame("00001")} << "1,500000"
+            << "Balança vazia por 2 s: coloque o item na balança. Digite o peso ou tecle F2 para ler de novo.";
+    }
+
+    void anEmptyPanIsNoWeight()
+    {
+        QFETCH(QList<QByteArray>, scaleSends);
+        QFETCH(QString, field);
+        QFETCH(QString, line);
+        m_scale->answerEnquiries(scaleSends);
+        openStationWithScale({{u"scale/timeoutMs"_s, u"2000"_s}});
+
+        s().scan(u"1001"_s);
+        QTRY_COMPARE(estacao()->lblBalanca->text(), u"Balança vazia: coloque o item na balança…"_s);
+        QVERIFY(estacao()->balanca->isReading());
+        waitForTheScale();
+        QCOMPARE(estacao()->edtPeso->text(), field);
+        QCOMPARE(estacao()->lblBalanca->text(), line);
+        QCOMPARE(s().takeMessages(), QStringList());
+    }
+
+    // The pan must show empty between two items: the last item's weight,
+    // still on the pan when the next item is scanned, is not the next
+    // item's weight.
+    void theLastItemsWeightIsNotTheNextOnes_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("scaleSends"); // after the first item's weight was taken
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("line");
+
+        const QByteArray zero = SimulatedScale::toledoFrame("00000");
+        const QByteArray first = SimulatedScale::toledoFrame("01500");
+        QTest::newRow("the first item left on the pan")
+            << QList<QByteArray>{first} << "2,000000"
+            << "A balança não voltou a zero desde o último peso lido: tire o item anterior e coloque este. "
+               "Digite o peso ou tecle F2 para ler de novo.";
+        QTest::newRow("taken off, then the next item")
+            << QList<QByteArray>{first, first, first, zero, SimulatedScale::toledoFrame("00750")} << "0,750000"
+            << "Peso lido da balança: 0,750 kg.";
+        QTest::newRow("taken off, then an item of the same weight")
+            << QList<QByteArray>{first, zero, first} << "1,500000" << "Peso lido da balança: 1,500 kg.";
+    }
+
+    void theLastItemsWeightIsNotTheNextOnes()
+    {
+        QFETCH(QList<QByteArray>, scaleSends);
+        QFETCH(QString, field);
+        QFETCH(QString, line);
+        fx().addItem(1002, 2000);
+        fx().addVisit(1002, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        m_scale->answerEnquiries({SimulatedScale::toledoFrame("01500")});
+        openStationWithScale({{u"scale/timeoutMs"_s, u"3000"_s}});
+        s().scan(u"1001"_s);
+        waitForTheScale();
+        QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{u"Processo iniciado com sucesso: \rLIMPEZA"_s});
+
+        m_scale->answerEnquiries(scaleSends);
+        s().scan(u"1002"_s);
+        waitForTheScale();
+        QCOMPARE(estacao()->edtPeso->text(), field);
+        QCOMPARE(estacao()->lblBalanca->text(), line);
+    }
+
+    // Enter while the scale is still being read goes on with the field's
+    // weight, and the line says that the scale was not used.
+    void enterDuringAReadingSaysTheScaleWasNotUsed_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the order's weight stays in the field
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("the field's weight")
+            << "" << "Balança não usada: o Enter interrompeu a leitura e vale o peso que o campo já mostrava.";
+        QTest::newRow("a typed weight") << "2,75"
+                                        << "Balança não usada: o Enter interrompeu a leitura e vale o peso digitado.";
+    }
+
+    void enterDuringAReadingSaysTheScaleWasNotUsed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        m_scale->stream({"US,GS,+0009.000 kg\r\n"}, 100);
+        openStationWithScale({{u"scale/protocol"_s, u"continuous"_s}});
+        s().scan(u"1001"_s);
+        if (!typed.isEmpty())
+            StationSession::type(estacao()->edtPeso, typed);
+        QVERIFY(estacao()->balanca->isReading());
+
+        s().confirmWeight(u"2"_s); // declined: the station stays as the operator saw it
+        QVERIFY(!estacao()->balanca->isReading());
+        QCOMPARE(estacao()->lblBalanca->text(), line);
+        QVERIFY2(log().contains(u"BALANCA"_s) && log().contains(line), qPrintable(log()));
+        QTest::qWait(300); // a reading still running would replace the line
+        QCOMPARE(estacao()->lblBalanca->text(), line);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -106,6 +107,8 @@ Answer message(QWidget *parent, const QString &text, const QString &caption, Ico
         return g_seam->answers.takeFirst();
     }
     QMessageBox box(toQt(icon), caption, displayText(text), toQt(buttons), parent);
+    // Messages quote stored values (a department, a note): shown as written.
+    box.setTextFormat(Qt::PlainText);
     // Enter answers the focused button; Esc the negative one, as on the suite's other screens.
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
@@ -127,6 +130,8 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
     QInputDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(displayText(prompt));
+    if (auto *label = dialog.findChild<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(value);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));

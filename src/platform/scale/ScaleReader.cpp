@@ -23,13 +23,15 @@ ScaleReader::~ScaleReader()
     cancel();
 }
 
-void ScaleReader::read()
+void ScaleReader::read(const QString &load)
 {
     cancel();
     m_reading = true;
     m_pending.clear();
     m_receivedBytes = false;
-    m_sawUnstable = false;
+    m_seen = Seen::Nothing;
+    m_load = load;
+    m_mustSeeEmptyPan = m_lastWeighed && *m_lastWeighed != load && !m_emptySinceLastWeight;
     m_unsupportedUnit.clear();
 
     if (!m_settings.problem.isEmpty()) {
@@ -113,14 +115,14 @@ bool ScaleReader::handle(const Reading &reading)
     switch (reading.state) {
     case Reading::State::Stable: {
         const std::optional<qint64> grams = toThousandthsOfKilogram(reading.weight);
-        if (!grams || *grams > LargestThousandths)
+        if (!grams || *grams > LargestThousandths) {
             finish(ScaleResult::Outcome::TooLarge);
-        else
-            finish(ScaleResult::Outcome::Weight, *grams);
-        return true;
+            return true;
+        }
+        return handleStable(*grams);
     }
     case Reading::State::Unstable:
-        m_sawUnstable = true;
+        m_seen = Seen::Unstable;
         return false;
     case Reading::State::Overload:
         finish(ScaleResult::Outcome::Overload);
@@ -133,6 +135,35 @@ bool ScaleReader::handle(const Reading &reading)
         return false;
     }
     return false;
+}
+
+bool ScaleReader::handleStable(qint64 thousandths)
+{
+    // Only a settled weight proves the pan empty: a moving one may be an
+    // item lifted for a moment.
+    if (thousandths <= m_settings.emptyPanThousandths) {
+        m_emptySinceLastWeight = true;
+        m_mustSeeEmptyPan = false;
+        noteWaiting(Wait::Load);
+        return false;
+    }
+    if (m_mustSeeEmptyPan) {
+        noteWaiting(Wait::EmptyPan);
+        return false;
+    }
+    m_lastWeighed = m_load;
+    m_emptySinceLastWeight = false;
+    finish(ScaleResult::Outcome::Weight, thousandths);
+    return true;
+}
+
+void ScaleReader::noteWaiting(Wait wait)
+{
+    const Seen seen = wait == Wait::Load ? Seen::EmptyPan : Seen::LastWeight;
+    if (m_seen == seen)
+        return;
+    m_seen = seen;
+    Q_EMIT waiting(wait);
 }
 
 void ScaleReader::onPortError(QSerialPort::SerialPortError error)
@@ -152,7 +183,11 @@ void ScaleReader::onTimeout()
         return;
     if (!m_unsupportedUnit.isEmpty())
         finish(ScaleResult::Outcome::UnsupportedUnit, 0, m_unsupportedUnit);
-    else if (m_sawUnstable)
+    else if (m_seen == Seen::EmptyPan)
+        finish(ScaleResult::Outcome::EmptyPan);
+    else if (m_seen == Seen::LastWeight)
+        finish(ScaleResult::Outcome::PanNotEmptied);
+    else if (m_seen == Seen::Unstable)
         finish(ScaleResult::Outcome::Unstable);
     else if (m_receivedBytes)
         finish(ScaleResult::Outcome::NotAWeight);

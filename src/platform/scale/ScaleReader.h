@@ -9,6 +9,8 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <optional>
+
 namespace scale {
 
 // Reads one stable weight from the workstation's serial scale without ever
@@ -17,11 +19,24 @@ namespace scale {
 // the scale said instead — at the latest when the settings' timeout has
 // passed. The port is open only during a reading, so another program (or a
 // scale plugged in again) can have it in between.
+//
+// A stable weight at or below the settings' minimum is an empty pan, never a
+// weight: the reading goes on until something is put on the pan. And the pan
+// must show empty between two loads: after a weight was taken, a reading for
+// another load takes no weight until the pan has shown empty, so that the
+// last item's weight, still on the pan, is never taken for the next one's.
 class ScaleReader : public QObject
 {
     Q_OBJECT
 
 public:
+    // What a reading that goes on waits for.
+    enum class Wait {
+        Load,      // the pan is empty: the item is to be put on it
+        EmptyPan,  // the last weight taken is still on the pan
+    };
+    Q_ENUM(Wait)
+
     // The largest weight the station's weight columns hold (DECIMAL(15,3)),
     // in thousandths of a kilogram.
     static constexpr qint64 LargestThousandths = 999'999'999'999'999;
@@ -35,8 +50,10 @@ public:
 
     const ScaleSettings &settings() const { return m_settings; }
 
-    // Starts a reading; one still running is given up first, unreported.
-    void read();
+    // Starts a reading of `load` (what is weighed, such as an item's code);
+    // one still running is given up first, unreported. The same load may be
+    // read again without the pan showing empty in between.
+    void read(const QString &load = {});
     // Gives up the running reading, if any; finished() is not emitted.
     void cancel();
     bool isReading() const { return m_reading; }
@@ -45,6 +62,8 @@ Q_SIGNALS:
     // Once per reading that was not cancelled (also for a port that does
     // not open or settings that cannot be used: never from inside read()).
     void finished(const scale::ScaleResult &result);
+    // The reading goes on, waiting for `wait`; emitted when that changes.
+    void waiting(scale::ScaleReader::Wait wait);
 
 private:
     void onReadyRead();
@@ -54,6 +73,11 @@ private:
     void finish(ScaleResult::Outcome outcome, qint64 thousandths = 0, const QString &detail = {});
     void finishLater(ScaleResult::Outcome outcome, const QString &detail = {});
     bool handle(const Reading &reading);
+    bool handleStable(qint64 thousandths);
+    void noteWaiting(Wait wait);
+
+    // What the latest reading that did not end it showed.
+    enum class Seen { Nothing, Unstable, EmptyPan, LastWeight };
 
     ScaleSettings m_settings;
     QSerialPort m_port;
@@ -62,7 +86,13 @@ private:
     QByteArray m_pending;
     bool m_reading = false;
     bool m_receivedBytes = false;
-    bool m_sawUnstable = false;
+    Seen m_seen = Seen::Nothing;
+    QString m_load;
+    // The load whose weight was taken last (none yet), and whether the pan
+    // has shown empty since: both outlive a reading, as the pan does.
+    std::optional<QString> m_lastWeighed;
+    bool m_emptySinceLastWeight = true;
+    bool m_mustSeeEmptyPan = false;
     QString m_unsupportedUnit;
     quint64 m_generation = 0; // tells a reading's late report from the next reading's
 };

@@ -28,6 +28,13 @@ QString ScaleResult::describe(int timeoutMs) const
     case Outcome::Unstable:
         return QStringLiteral("Balança instável: o peso não se firmou em ") + seconds(timeoutMs) + QLatin1Char('.')
             + typeIt;
+    case Outcome::EmptyPan:
+        return QStringLiteral("Balança vazia por ") + seconds(timeoutMs)
+            + QStringLiteral(": coloque o item na balança.") + typeIt;
+    case Outcome::PanNotEmptied:
+        return QStringLiteral("A balança não voltou a zero desde o último peso lido: tire o item anterior e "
+                              "coloque este.")
+            + typeIt;
     case Outcome::Overload:
         return QStringLiteral("Balança em sobrecarga: peso acima da capacidade.") + typeIt;
     case Outcome::Negative:

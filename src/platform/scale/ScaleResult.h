@@ -12,6 +12,8 @@ struct ScaleResult
     enum class Outcome {
         Weight,          // a stable weight
         Unstable,        // the weight did not settle within the timeout
+        EmptyPan,        // the pan stayed empty (at or below the minimum weight)
+        PanNotEmptied,   // the pan kept the last weight taken: it never showed empty since
         Overload,        // the scale reported overload
         Negative,        // the scale reported a negative weight
         UnsupportedUnit, // a weight in a unit other than g or kg

@@ -2,6 +2,8 @@
 
 #include "platform/workstation/Settings.h"
 
+#include <QRegularExpression>
+
 namespace scale {
 
 namespace {
@@ -26,6 +28,25 @@ bool number(const QString &text, int lowest, int highest, int &target)
     if (!ok || value < lowest || value > highest)
         return false;
     target = value;
+    return true;
+}
+
+// A weight as an administrator writes it: digits with at most one decimal
+// sign (full stop or comma), in the scale's unit.
+bool weight(const QString &text, Unit unit, qint64 &thousandths)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)(?:[.,]([0-9]*))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return false;
+    const QString digits = match.captured(1) + match.captured(2);
+    if (digits.size() > MaxWeightDigits)
+        return false;
+    const std::optional<qint64> converted
+        = toThousandthsOfKilogram(Weight{digits.toLongLong(), int(match.captured(2).size()), unit});
+    if (!converted)
+        return false;
+    thousandths = *converted;
     return true;
 }
 
@@ -99,6 +120,10 @@ ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
                 [](const QString &text, int &target) { return number(text, 0, 6, target); });
     readSetting(settings, "timeoutMs", result.timeoutMs, problem,
                 [](const QString &text, int &target) { return number(text, 1, 600000, target); });
+    // One division of the scale unless set: what a scale shows at rest.
+    result.emptyPanThousandths = toThousandthsOfKilogram(Weight{1, result.decimals, result.unit}).value_or(0);
+    readSetting(settings, "minimumWeight", result.emptyPanThousandths, problem,
+                [unit = result.unit](const QString &text, qint64 &target) { return weight(text, unit, target); });
     return result;
 }
 

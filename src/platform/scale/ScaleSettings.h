@@ -29,6 +29,10 @@ struct ScaleSettings
     Unit unit = Unit::Kilogram; // what the scale sends, when its answer does not say
     int decimals = 3;           // implied decimals of a Toledo answer
     int timeoutMs = 3000;       // how long a reading waits for a stable weight
+    // A stable weight at or below this, in thousandths of a kilogram, is an
+    // empty pan, not an item's weight (minimumWeight; by default one
+    // division of the scale: 10^-decimals of its unit).
+    qint64 emptyPanThousandths = 1;
     // The first setting that could not be read, as "scale/key=value"; a
     // scale with a problem reports it at every reading instead of opening.
     QString problem;

@@ -21,6 +21,7 @@ CalculatorPopup::CalculatorPopup(double start, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_display->setTextFormat(Qt::PlainText);
     m_display->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_display->setMinimumHeight(24);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/PlainText.h"
 
 #include <QBrush>
 
@@ -213,10 +214,13 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= sourceRows() || sourceColumn(index.column()) >= sourceColumnCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
+    case Qt::DisplayRole: {
         const int column = sourceColumn(index.column());
         return column < 0 ? QVariant() : QVariant(sourceField(index.row(), column).asDisplayText());
+    }
+    case Qt::ToolTipRole: {
+        const int column = sourceColumn(index.column());
+        return column < 0 ? QVariant() : QVariant(plainToolTip(sourceField(index.row(), column).asDisplayText()));
     }
     case Qt::TextAlignmentRole: {
         const int column = sourceColumn(index.column());

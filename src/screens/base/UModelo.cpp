@@ -9,6 +9,7 @@
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/HintSettings.h"
 #include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/PlainText.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/Checksum.h"
 #include "platform/workstation/ConfigFiles.h"
@@ -186,6 +187,8 @@ void TfrmModelo::encaixa(QWidget *faixa, QWidget *area)
         layout->addWidget(conteudo);
     }
     defineTamanho(projetado.width(), projetado.height());
+    // The labels of every screen show stored and typed text as it is.
+    widgets::showLabelsAsPlainText(this);
 }
 
 void TfrmModelo::defineTamanho(int largura, int altura)

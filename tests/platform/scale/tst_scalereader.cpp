@@ -8,15 +8,26 @@
 #include "support/SimulatedScale.h"
 
 #include <QFile>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using scale::ScaleResult;
 using Outcome = scale::ScaleResult::Outcome;
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 Q_DECLARE_METATYPE(scale::ScaleResult::Outcome)
+
+// One reading of a sequence: what is weighed, and what the scale sends meanwhile.
+struct Weighing
+{
+    QString load;
+    QList<QByteArray> scaleSends;
+};
+Q_DECLARE_METATYPE(Weighing)
+Q_DECLARE_METATYPE(QList<Weighing>)
 
 namespace {
 
@@ -33,6 +44,16 @@ scale::ScaleSettings settingsFor(const QString &port, scale::Protocol protocol, 
     settings.unit = scale::Unit::Kilogram;
     settings.timeoutMs = timeoutMs;
     return settings;
+}
+
+// The settings file "ordem-producao.ini" in `folder`, holding `lines`.
+QString settingsFile(const QTemporaryDir &folder, const QByteArray &lines)
+{
+    const QString path = folder.filePath(QStringLiteral("ordem-producao.ini"));
+    QFile ini(path);
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(lines) != lines.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // Waits for the one report of a reading; fails the test without one.
@@ -57,6 +78,10 @@ private Q_SLOTS:
     void settingsFromTheFile_data();
     void settingsFromTheFile();
     void cancelledReadingIsNotReported();
+    void emptyPanAndTheLastWeight_data();
+    void emptyPanAndTheLastWeight();
+    void emptyPanWeightFromTheFile_data();
+    void emptyPanWeightFromTheFile();
 };
 
 void TestScaleReader::reading_data()
@@ -219,14 +244,10 @@ void TestScaleReader::settingsFromTheFile()
     QFETCH(QString, value);
     QFETCH(QString, read);
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("ordem-producao.ini"));
-    {
-        QFile ini(file);
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[scale]\nport=/dev/ttyUSB0\n");
-        if (!key.isEmpty())
-            ini.write((key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8());
-    }
+    QByteArray lines = "[scale]\nport=/dev/ttyUSB0\n";
+    if (!key.isEmpty())
+        lines += (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
+    const QString file = settingsFile(folder, lines);
     const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
     QVERIFY(settings.configured());
     if (!read.startsWith(QLatin1String("scale/"))) {
@@ -271,6 +292,140 @@ void TestScaleReader::cancelledReadingIsNotReported()
     missing.cancel();
     QTest::qWait(100);
     QCOMPARE(missingFinished.size(), 0);
+}
+
+void TestScaleReader::emptyPanAndTheLastWeight_data()
+{
+    QTest::addColumn<bool>("toledo");
+    QTest::addColumn<qint64>("emptyPan"); // thousandths; -1: the default, one division (1 g)
+    // Readings made first, each to its end, on the same reader.
+    QTest::addColumn<QList<Weighing>>("before");
+    QTest::addColumn<Weighing>("reading");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<qint64>("grams");
+    QTest::addColumn<QString>("waits"); // the waiting() reports, in order
+
+    using L = QList<QByteArray>;
+    using W = QList<Weighing>;
+    const QByteArray zero = frame("00000");
+    const QByteArray item = frame("01500");
+
+    QTest::newRow("scan first, then the item on the pan")
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{zero, zero, zero, item}} << Outcome::Weight
+        << qint64(1500) << "Load";
+    QTest::newRow("the pan stays empty") << true << qint64(-1) << W{} << Weighing{u"A"_s, L{zero}}
+                                         << Outcome::EmptyPan << qint64(0) << "Load";
+    QTest::newRow("one division is an empty pan")
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00001")}} << Outcome::EmptyPan << qint64(0)
+        << "Load";
+    QTest::newRow("two divisions are a weight")
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00002")}} << Outcome::Weight << qint64(2) << "";
+    QTest::newRow("a minimum of ten grams")
+        << true << qint64(10) << W{} << Weighing{u"A"_s, L{frame("00010"), frame("00011")}} << Outcome::Weight
+        << qint64(11) << "Load";
+    QTest::newRow("the last item's weight stays on the pan")
+        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{item}} << Outcome::PanNotEmptied
+        << qint64(0) << "EmptyPan";
+    QTest::newRow("the pan empties, then the next item")
+        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{item, item, zero, frame("00980")}}
+        << Outcome::Weight << qint64(980) << "EmptyPan Load";
+    QTest::newRow("the next item weighs the same as the last")
+        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{zero, item}} << Outcome::Weight
+        << qint64(1500) << "Load";
+    QTest::newRow("the same item read again") << true << qint64(-1) << W{{u"A"_s, L{item}}}
+                                              << Weighing{u"A"_s, L{item}} << Outcome::Weight << qint64(1500) << "";
+    // The reading that saw the pan empty ended before the item was put on it.
+    QTest::newRow("emptied in an earlier reading of the next item")
+        << true << qint64(-1) << W{{u"A"_s, L{item}}, {u"B"_s, L{zero}}} << Weighing{u"B"_s, L{item}} << Outcome::Weight
+        << qint64(1500) << "";
+    QTest::newRow("an item lifted for a moment is no empty pan")
+        << false << qint64(-1) << W{{u"A"_s, L{"ST,GS,+0001.500 kg\r\n"}}}
+        << Weighing{u"B"_s, L{"US,GS,+0000.000 kg\r\n", "ST,GS,+0001.500 kg\r\n"}} << Outcome::PanNotEmptied
+        << qint64(0) << "EmptyPan";
+    QTest::newRow("continuous: an empty pan, then the item")
+        << false << qint64(-1) << W{}
+        << Weighing{u"A"_s, L{"ST,GS,+0000.000 kg\r\n", "US,GS,+0000.300 kg\r\n", "ST,GS,+0000.700 kg\r\n"}}
+        << Outcome::Weight << qint64(700) << "Load";
+}
+
+void TestScaleReader::emptyPanAndTheLastWeight()
+{
+    QFETCH(bool, toledo);
+    QFETCH(qint64, emptyPan);
+    QFETCH(QList<Weighing>, before);
+    QFETCH(Weighing, reading);
+    QFETCH(Outcome, outcome);
+    QFETCH(qint64, grams);
+    QFETCH(QString, waits);
+
+    SimulatedScale simulated;
+    scale::ScaleSettings settings
+        = settingsFor(simulated.portName(), toledo ? scale::Protocol::Toledo : scale::Protocol::Continuous, 2000);
+    if (emptyPan >= 0)
+        settings.emptyPanThousandths = emptyPan;
+    scale::ScaleReader reader(settings);
+    const auto weigh = [&](const Weighing &weighing) {
+        QSignalSpy finished(&reader, &scale::ScaleReader::finished);
+        if (toledo)
+            simulated.answerEnquiries(weighing.scaleSends);
+        reader.read(weighing.load);
+        if (!toledo)
+            simulated.stream(weighing.scaleSends, 50);
+        return resultOf(finished, settings.timeoutMs);
+    };
+    for (const Weighing &earlier : before)
+        weigh(earlier);
+
+    QSignalSpy waiting(&reader, &scale::ScaleReader::waiting);
+    const ScaleResult result = weigh(reading);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.thousandthsOfKilogram, grams);
+    QStringList waited;
+    for (const QList<QVariant> &report : std::as_const(waiting))
+        waited.append(QString::fromLatin1(QMetaEnum::fromType<scale::ScaleReader::Wait>().valueToKey(
+            int(report.first().value<scale::ScaleReader::Wait>()))));
+    QCOMPARE(waited.join(QLatin1Char(' ')), waits);
+}
+
+void TestScaleReader::emptyPanWeightFromTheFile_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("minimumWeight");
+    QTest::addColumn<qint64>("emptyPan"); // thousandths of a kilogram
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("default: one gram") << "kg" << "3" << "" << qint64(1) << "";
+    QTest::newRow("default in grams") << "g" << "0" << "" << qint64(1) << "";
+    QTest::newRow("default with two decimals") << "kg" << "2" << "" << qint64(10) << "";
+    QTest::newRow("default finer than a gram") << "kg" << "4" << "" << qint64(0) << "";
+    QTest::newRow("ten grams in kilograms") << "kg" << "3" << "0.010" << qint64(10) << "";
+    QTest::newRow("a decimal comma") << "kg" << "3" << "0,5" << qint64(500) << "";
+    QTest::newRow("grams") << "g" << "0" << "25" << qint64(25) << "";
+    QTest::newRow("zero: only a zero is empty") << "kg" << "3" << "0" << qint64(0) << "";
+    QTest::newRow("negative") << "kg" << "3" << "-1" << qint64(1) << "scale/minimumWeight=-1";
+    QTest::newRow("not a number") << "kg" << "3" << "um" << qint64(1) << "scale/minimumWeight=um";
+    QTest::newRow("two decimal signs") << "kg" << "3" << "1.2.3" << qint64(1) << "scale/minimumWeight=1.2.3";
+    QTest::newRow("too many digits") << "g" << "0" << QString(19, QLatin1Char('9')) << qint64(1)
+                                     << QStringLiteral("scale/minimumWeight=") + QString(19, QLatin1Char('9'));
+}
+
+void TestScaleReader::emptyPanWeightFromTheFile()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, decimals);
+    QFETCH(QString, minimumWeight);
+    QFETCH(qint64, emptyPan);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString file = settingsFile(
+        folder, QStringLiteral("[scale]\nport=/dev/ttyUSB0\nunit=%1\ndecimals=%2\nminimumWeight=%3\n")
+                    .arg(unit, decimals, minimumWeight)
+                    .toUtf8());
+    const auto settings = scale::ScaleSettings::from(workstation::Settings(file));
+    QCOMPARE(settings.problem, problem);
+    if (problem.isEmpty())
+        QCOMPARE(settings.emptyPanThousandths, emptyPan);
 }
 
 QTEST_MAIN(TestScaleReader)
