@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/LoginMethods.h"
 
 #include <mysql.h>
 
@@ -153,6 +154,7 @@ void Connection::connectHandle()
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &m_writeTimeout);
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     applyTlsOptions(handle);
+    restrictLoginMethods(handle, m_tls);
 
     const QByteArray host = m_server.toUtf8();
     const QByteArray user = m_user.toUtf8();
