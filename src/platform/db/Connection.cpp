@@ -297,8 +297,16 @@ QString Connection::quote(const QString &text)
 bool Connection::noBackslashEscapes()
 {
     ensureUsable(!m_inTransaction);
+    handle();
+    return lastKnownNoBackslashEscapes();
+}
+
+bool Connection::lastKnownNoBackslashEscapes() const
+{
+    if (!m_mysql)
+        return false;
     unsigned int status = 0;
-    mariadb_get_infov(handle(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 
