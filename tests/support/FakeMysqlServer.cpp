@@ -60,9 +60,9 @@ QByteArray greeting(const QByteArray &plugin)
     return packet(payload, 0);
 }
 
-QByteArray authSwitchToClearText(int sequence)
+QByteArray authSwitch(const QByteArray &plugin, int sequence)
 {
-    return packet(QByteArray("\xfe" "mysql_clear_password") + '\0', sequence);
+    return packet('\xfe' + plugin + '\0' + QByteArray("abcdefgh12345678ijkl") + '\0', sequence);
 }
 
 QByteArray okPacket(int sequence)
@@ -198,7 +198,9 @@ private:
         if (step == 1 && letsIn)
             client->write(okPacket(sequence));
         else if (step == 1)
-            client->write(authSwitchToClearText(sequence));
+            client->write(authSwitch(answer == FakeMysqlServer::Answer::SwitchToSha256 ? "sha256_password"
+                                                                                          : "mysql_clear_password",
+                                     sequence));
         else if (step == 2 && !letsIn) {
             client->write(errorPacket(sequence));
             client->disconnectFromHost();

@@ -25,6 +25,7 @@ public:
         OldGreeting,        // the same as an older server greets: no TLS, no login method named
         GreetingClearText,  // a greeting without TLS that names mysql_clear_password
         SwitchToClearText,  // a greeting without TLS, then an auth switch to mysql_clear_password
+        SwitchToSha256,     // a greeting without TLS, then an auth switch to sha256_password
     };
 
     static constexpr int MaxLifetimeMs = 10 * 60 * 1000;

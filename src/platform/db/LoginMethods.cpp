@@ -89,16 +89,17 @@ void registerTlsFirstPlugin(MYSQL *handle)
 void restrictLoginMethods(MYSQL *handle, const TlsOptions &tls)
 {
     QByteArray methods("mysql_native_password,client_ed25519");
-    // Where no other machine can have answered in the server's place (or
-    // where the link is in clear text by choice), also the methods that
-    // may send the password once the server asks (MySQL's sha2 ones: over
-    // TLS, or enciphered with a key the server hands over) and, if the
-    // settings allow it, the clear-text one.
-    const bool serverProvenOrClearText
-        = tls.mode == TlsOptions::Mode::Off || tls.mode == TlsOptions::Mode::VerifyIdentity;
-    if (serverProvenOrClearText)
+    // MySQL's sha2 methods may send the password once the server asks: over
+    // TLS, or enciphered with a public key the server hands over (which a
+    // machine in the middle hands over as well). Allowed where the server is
+    // proven (VerifyIdentity), and where the settings allow the clear-text
+    // method under Off, which hands over no less.
+    const bool serverProven = tls.mode == TlsOptions::Mode::VerifyIdentity;
+    const bool clearTextAllowed
+        = tls.allowClearTextPassword && (tls.mode == TlsOptions::Mode::Off || serverProven);
+    if (serverProven || clearTextAllowed)
         methods += ",caching_sha2_password,sha256_password";
-    if (serverProvenOrClearText && tls.allowClearTextPassword)
+    if (clearTextAllowed)
         methods += ",mysql_clear_password";
     if (tls.encrypted()) {
         registerTlsFirstPlugin(handle);

@@ -13,8 +13,10 @@ namespace db {
 // (mysql_native_password, client_ed25519) and never send the password
 // itself: a server that names another one, in its greeting or in an auth
 // switch, is refused by the client library before it sends anything of the
-// password. Under Off and VerifyIdentity also MySQL's sha2 methods, and the
-// clear-text one where TlsOptions::allowClearTextPassword permits it.
+// password. The same under Off (a machine in the middle could otherwise
+// turn the challenge into the password). Under VerifyIdentity also MySQL's
+// sha2 methods; the clear-text one, and under Off the sha2 ones, where
+// TlsOptions::allowClearTextPassword permits it.
 //
 // Above Off the login also starts with a method of the program's own that
 // refuses, before the client library sends the account's name or anything

@@ -134,33 +134,49 @@ private Q_SLOTS:
                  "the fake server received the account's password");
     }
 
-    // A site whose server checks passwords through PAM may allow the
-    // clear-text login on a link in clear text, knowingly, in its settings.
-    void clearTextIsSentOnlyWhereAllowed_data()
+    // A site whose server checks passwords through PAM may allow, in its
+    // settings and knowingly, the methods that hand the password over on a
+    // link in clear text; by default the client library refuses them (5010)
+    // before sending anything of it.
+    void passwordMethodsOnlyWhereAllowed_data()
     {
         QTest::addColumn<QByteArray>("settings");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("off, by default") << QByteArray("[database]\nssl=off\n") << false;
-        QTest::newRow("off, refused") << QByteArray("[database]\nssl=off\nsslAllowClearTextPassword=no\n") << false;
-        QTest::newRow("off, allowed") << QByteArray("[database]\nsslAllowClearTextPassword=yes\n") << true;
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("allowed");
+        const QByteArray byDefault("[database]\nssl=off\n");
+        const QByteArray refused("[database]\nssl=off\nsslAllowClearTextPassword=no\n");
+        const QByteArray allowed("[database]\nsslAllowClearTextPassword=yes\n");
+        QTest::newRow("clear text, by default") << byDefault << Answer::SwitchToClearText << false;
+        QTest::newRow("clear text, refused") << refused << Answer::SwitchToClearText << false;
+        QTest::newRow("clear text, allowed") << allowed << Answer::SwitchToClearText << true;
+        QTest::newRow("sha256, by default") << byDefault << Answer::SwitchToSha256 << false;
+        QTest::newRow("sha256, allowed") << allowed << Answer::SwitchToSha256 << true;
     }
 
-    void clearTextIsSentOnlyWhereAllowed()
+    void passwordMethodsOnlyWhereAllowed()
     {
         QFETCH(QByteArray, settings);
-        QFETCH(bool, sent);
+        QFETCH(Answer, answer);
+        QFETCH(bool, allowed);
         TestWorkstation station;
         station.writeBesideProgram(u"ordem-producao.ini"_s, settings);
 
-        FakeMysqlServer fake(Answer::SwitchToClearText);
+        FakeMysqlServer fake(answer);
         db::Connection connection;
         TestDatabase::configure(connection, {});
         connection.setPort(fake.port());
         connection.setTimeouts(5, 5, 5);
         connection.setTls(workstation::Settings::current().databaseTls());
 
-        QVERIFY_THROWS_EXCEPTION(db::Error, connection.open());
-        QCOMPARE(fake.received().contains(TestDatabase::rootPassword().toUtf8()), sent);
+        try {
+            connection.open();
+            QFAIL("the fake server let the connection open");
+        } catch (const db::Error &error) {
+            constexpr unsigned MethodNotAllowed = 5010;
+            QCOMPARE(error.number() == MethodNotAllowed, !allowed);
+        }
+        if (answer == Answer::SwitchToClearText)
+            QCOMPARE(fake.received().contains(TestDatabase::rootPassword().toUtf8()), allowed);
     }
 
     // The real server logs the stations in with mysql_native_password in
