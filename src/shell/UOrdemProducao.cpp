@@ -115,6 +115,9 @@ void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
 void TfrmOrdemProducao::ligaRegistroDeSuporte()
 {
     workstation::SupportLog::setUserSource([] { return LoginUsuario; });
+    workstation::SupportLog::setEscapingSource([janela = QPointer<TfrmOrdemProducao>(this)] {
+        return janela && janela->UniConnection1.lastKnownNoBackslashEscapes();
+    });
     UniConnection1.setReconnectObserver([](int vezes) {
         workstation::SupportLog::write(QStringLiteral("CONEXAO"),
                                        QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")

@@ -4,6 +4,7 @@
 #include "data/StatementRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/db/LoggableSql.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFont.h"
@@ -425,16 +426,18 @@ bool TLogin::procuraUsuario()
     // match another user's password; such a password is nobody's.
     if (!cabeNoConjunto(senha, conjunto))
         return false;
-    const auto noConjunto = [&](const QString &texto) -> QString {
-        return QStringLiteral("CONVERT(") + data::literal(conexao, texto) + QStringLiteral(" USING ") + conjunto
-            + QStringLiteral(")");
+    // The password and the key go in marked as secrets: support reads the
+    // statement, and the errors it meets, with both masked.
+    const auto noConjunto = [&](const QString &texto) {
+        return db::LoggableSql(QStringLiteral("CONVERT(")) + db::LoggableSql::secret(data::literal(conexao, texto))
+            + QStringLiteral(" USING ") + conjunto + QStringLiteral(")");
     };
 
     const QString usuario
         = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
         + QStringLiteral("and (login = ") + data::literal(conexao, nome) + QStringLiteral(" or codusur = ")
         + data::somenteNumeros(nome) + QStringLiteral(")");
-    const auto abre = [&consulta](const QString &sql) {
+    const auto abre = [&consulta](const db::LoggableSql &sql) {
         consulta.close();
         consulta.clear();
         consulta.add(sql);
@@ -442,8 +445,8 @@ bool TLogin::procuraUsuario()
     };
 
     try {
-        abre(usuario + QStringLiteral("and senha =  AES_ENCRYPT(") + noConjunto(senha) + QStringLiteral(",")
-            + data::literal(conexao, chave) + QStringLiteral(") "));
+        abre(db::LoggableSql(usuario + QStringLiteral("and senha =  AES_ENCRYPT(")) + noConjunto(senha)
+             + QStringLiteral(",") + db::LoggableSql::secret(data::literal(conexao, chave)) + QStringLiteral(") "));
     } catch (const db::Error &erro) {
         // A name with letters the user table cannot hold is no user's name.
         if (misturaDeColacoes(erro))
@@ -452,7 +455,7 @@ bool TLogin::procuraUsuario()
     }
     if (!consulta.isEmpty())
         return true;
-    abre(usuario + QStringLiteral("and senha =  ") + noConjunto(senha.trimmed()));
+    abre(db::LoggableSql(usuario + QStringLiteral("and senha =  ")) + noConjunto(senha.trimmed()));
     return !consulta.isEmpty();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/LoginMethods.h"
 
 #include <mysql.h>
 
@@ -153,6 +154,7 @@ void Connection::connectHandle()
     mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &m_writeTimeout);
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     applyTlsOptions(handle);
+    restrictLoginMethods(handle, m_tls);
 
     const QByteArray host = m_server.toUtf8();
     const QByteArray user = m_user.toUtf8();
@@ -295,8 +297,16 @@ QString Connection::quote(const QString &text)
 bool Connection::noBackslashEscapes()
 {
     ensureUsable(!m_inTransaction);
+    handle();
+    return lastKnownNoBackslashEscapes();
+}
+
+bool Connection::lastKnownNoBackslashEscapes() const
+{
+    if (!m_mysql)
+        return false;
     unsigned int status = 0;
-    mariadb_get_infov(handle(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 

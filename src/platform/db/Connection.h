@@ -73,6 +73,10 @@ public:
     // The session runs with NO_BACKSLASH_ESCAPES (a backslash is then an
     // ordinary character in literals and in LIKE patterns).
     bool noBackslashEscapes();
+    // The same as the server's last reply told it, without asking again
+    // (false without a link): for the support log, which must not send
+    // anything.
+    bool lastKnownNoBackslashEscapes() const;
 
     // Sends one statement and buffers its whole answer.
     ResultSet run(const QString &sql, StatementKind kind);

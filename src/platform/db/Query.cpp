@@ -16,28 +16,55 @@ Query::Query(Connection &connection, QObject *parent, const QString &name)
 
 void Query::clear()
 {
-    m_lines.clear();
+    m_statement = LoggableSql();
+    m_hasLines = false;
 }
 
 void Query::add(const QString &line)
 {
-    m_lines.append(line);
+    add(LoggableSql(line));
+}
+
+void Query::add(const LoggableSql &line)
+{
+    if (m_hasLines)
+        m_statement += QStringLiteral("\n");
+    m_statement += line;
+    m_hasLines = true;
 }
 
 void Query::setSql(const QString &text)
 {
-    m_lines = QStringList{text};
+    clear();
+    add(text);
 }
 
 QString Query::sql() const
 {
-    return m_lines.join(QLatin1Char('\n'));
+    return m_statement.sql();
+}
+
+QString Query::loggableSql() const
+{
+    return m_statement.loggable();
+}
+
+ResultSet Query::run(bool writes)
+{
+    const Connection::StatementKind kind = writes ? Connection::StatementKind::Write : Connection::StatementKind::Read;
+    if (!m_statement.hasSecret())
+        return m_connection.run(sql(), kind);
+    try {
+        return m_connection.run(sql(), kind);
+    } catch (const Error &error) {
+        throw Error(error.number(), m_statement.maskedIn(error.text()), error.outcome(), loggableSql());
+    }
 }
 
 void Query::open()
 {
     close();
-    m_result = m_connection.run(sql(), Connection::StatementKind::Read);
+    m_result = run(false);
     m_open = true;
     m_row = 0;
     Q_EMIT opened();
@@ -46,7 +73,7 @@ void Query::open()
 void Query::execSql()
 {
     close();
-    m_result = m_connection.run(sql(), Connection::StatementKind::Write);
+    m_result = run(true);
 }
 
 void Query::close()
@@ -125,7 +152,7 @@ Field Query::fieldByName(const QString &name) const
     const int column = m_result.columnIndex(name);
     if (column < 0)
         throw Error(ErrorCode::NoSuchField, QStringLiteral("Campo '%1' não encontrado").arg(name),
-                    Error::Outcome::NotSent, sql());
+                    Error::Outcome::NotSent, loggableSql());
     if (m_row >= recordCount()) {
         // Reading a column of an empty answer gives an empty value, not a crash.
         return Field(m_result.names[static_cast<size_t>(column)], m_result.kinds[static_cast<size_t>(column)],

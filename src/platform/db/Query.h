@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Field.h"
+#include "platform/db/LoggableSql.h"
 #include "platform/db/ResultSet.h"
 
 #include <QObject>
@@ -25,8 +26,13 @@ public:
     // The statement text.
     void clear();
     void add(const QString &line);
+    // A line that carries a secret: support sees the statement, and the
+    // errors it meets, with the secret masked (LoggableSql::loggable()).
+    void add(const LoggableSql &line);
     void setSql(const QString &text);
     QString sql() const;
+    // The statement as support may read it.
+    QString loggableSql() const;
 
     // Runs the statement and keeps its rows; the cursor goes to the first row.
     void open();
@@ -72,7 +78,11 @@ private:
     void moveTo(int row);
 
     Connection &m_connection;
-    QStringList m_lines;
+    // Runs the statement; an error it meets names it as support may read it.
+    ResultSet run(bool writes);
+
+    LoggableSql m_statement; // its lines, joined by line breaks
+    bool m_hasLines = false;
     ResultSet m_result;
     bool m_open = false;
     int m_row = 0;

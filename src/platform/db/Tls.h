@@ -20,6 +20,11 @@ struct TlsOptions
     QString caFile;   // the trusted authority (VerifyIdentity without it: the system's authorities)
     QString certFile; // the workstation's own certificate and key, for accounts that require one
     QString keyFile;
+    // The login may hand the password itself to the server (the
+    // mysql_clear_password method, for a server that checks it through
+    // PAM): only where no other machine can have answered in its place,
+    // under Off (the link is in clear text by choice) and VerifyIdentity.
+    bool allowClearTextPassword = false;
 
     bool encrypted() const { return mode != Mode::Off; }
 };

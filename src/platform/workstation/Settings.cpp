@@ -391,6 +391,7 @@ db::TlsOptions Settings::databaseTls() const
     const QString key = QStringLiteral("database/ssl");
     const QString mode = value(key).trimmed().toLower();
     db::TlsOptions tls;
+    tls.allowClearTextPassword = flag(QStringLiteral("database/sslAllowClearTextPassword"));
     if (mode.isEmpty() || mode == QLatin1String("off"))
         return tls; // the files are not looked at: nothing of them is used
     if (mode == QLatin1String("required"))

@@ -99,6 +99,9 @@ public:
     // verify-ca; verify-identity) and the files sslCa, sslCert, sslKey
     // (relative ones beside the program). Above off the files named must be
     // readable, verify-ca needs sslCa, and sslCert and sslKey go together.
+    // sslAllowClearTextPassword (no by default) lets the login send the
+    // password itself to a server that asks for it, under off and
+    // verify-identity only (see db::restrictLoginMethods).
     db::TlsOptions databaseTls() const;
     QString loginCipherKey() const; // required
     // The character set of the suite's user table: the login sends the typed

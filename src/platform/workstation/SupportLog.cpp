@@ -38,19 +38,26 @@ std::function<QString()> &userSource()
     return source;
 }
 
+std::function<bool()> &escapingSource()
+{
+    static std::function<bool()> source;
+    return source;
+}
+
 bool isQuote(QChar c)
 {
     return c == QLatin1Char('\'') || c == QLatin1Char('"');
 }
 
-// The index just past the string literal that starts at `start` (a quote):
-// a doubled quote or a backslash does not end it. An unterminated literal
-// (a statement cut short in a server's message) runs to the end.
-qsizetype endOfLiteral(const QString &text, qsizetype start)
+// The index just past the string literal that starts at `start` (a quote),
+// read with backslash escapes or without them (NO_BACKSLASH_ESCAPES): a
+// doubled quote never ends it. An unterminated literal (a statement cut
+// short in a server's message) runs to the end.
+qsizetype endOfLiteral(const QString &text, qsizetype start, bool backslashEscapes)
 {
     const QChar quote = text.at(start);
     for (qsizetype i = start + 1; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\')) {
+        if (backslashEscapes && text.at(i) == QLatin1Char('\\')) {
             ++i;
         } else if (text.at(i) == quote) {
             if (i + 1 < text.size() && text.at(i + 1) == quote)
@@ -64,13 +71,13 @@ qsizetype endOfLiteral(const QString &text, qsizetype start)
 
 // The index of the parenthesis that closes the one at `open`, literals
 // skipped; the end of the text when it is never closed.
-qsizetype closingParenthesis(const QString &text, qsizetype open)
+qsizetype closingParenthesis(const QString &text, qsizetype open, bool backslashEscapes)
 {
     int depth = 0;
     for (qsizetype i = open; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (isQuote(c)) {
-            i = endOfLiteral(text, i) - 1;
+            i = endOfLiteral(text, i, backslashEscapes) - 1;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')') && --depth == 0) {
@@ -88,13 +95,13 @@ bool isIdentifierChar(QChar c)
 // Masks the operand that starts at `pos`: a literal (with or without a
 // character-set introducer), a function call, or a bare word. Appends the
 // masked form to `out` and returns the index past the operand.
-qsizetype maskOperand(const QString &text, qsizetype pos, QString &out)
+qsizetype maskOperand(const QString &text, qsizetype pos, QString &out, bool backslashEscapes)
 {
     if (pos >= text.size())
         return pos;
     if (isQuote(text.at(pos))) {
         out += QLatin1Char('\'') + Mask + QLatin1Char('\'');
-        return endOfLiteral(text, pos);
+        return endOfLiteral(text, pos, backslashEscapes);
     }
     qsizetype end = pos;
     while (end < text.size() && isIdentifierChar(text.at(end)))
@@ -102,13 +109,13 @@ qsizetype maskOperand(const QString &text, qsizetype pos, QString &out)
     if (end > pos) {
         if (end < text.size() && isQuote(text.at(end))) { // _latin1'…', X'…'
             out += QLatin1Char('\'') + Mask + QLatin1Char('\'');
-            return endOfLiteral(text, end);
+            return endOfLiteral(text, end, backslashEscapes);
         }
         qsizetype next = end;
         while (next < text.size() && text.at(next).isSpace())
             ++next;
         if (next < text.size() && text.at(next) == QLatin1Char('(')) { // CONVERT(…), AES_ENCRYPT(…)
-            const qsizetype close = closingParenthesis(text, next);
+            const qsizetype close = closingParenthesis(text, next, backslashEscapes);
             out += text.mid(pos, next - pos) + QLatin1Char('(') + Mask;
             if (close < text.size())
                 out += QLatin1Char(')');
@@ -123,7 +130,7 @@ qsizetype maskOperand(const QString &text, qsizetype pos, QString &out)
 }
 
 // Every argument of the functions that take a password or a key.
-QString maskCipherArguments(const QString &text)
+QString maskCipherArguments(const QString &text, bool backslashEscapes)
 {
     static const QRegularExpression call(
         QStringLiteral("\\b(AES_ENCRYPT|AES_DECRYPT|DES_ENCRYPT|DES_DECRYPT|ENCODE|DECODE|ENCRYPT|PASSWORD|"
@@ -137,7 +144,7 @@ QString maskCipherArguments(const QString &text)
         if (match.capturedStart() < from)
             continue; // inside arguments already masked
         const qsizetype open = match.capturedEnd() - 1;
-        const qsizetype close = closingParenthesis(text, open);
+        const qsizetype close = closingParenthesis(text, open, backslashEscapes);
         out += text.mid(from, open + 1 - from) + Mask;
         if (close < text.size())
             out += QLatin1Char(')');
@@ -148,7 +155,7 @@ QString maskCipherArguments(const QString &text)
 }
 
 // The value compared with or assigned to a password column.
-QString maskPasswordColumns(const QString &text)
+QString maskPasswordColumns(const QString &text, bool backslashEscapes)
 {
     static const QRegularExpression column(
         QStringLiteral("\\b(senha|password|passwd|pwd)\\b\\s*(<=>|<>|!=|=|\\blike\\b)\\s*"),
@@ -161,10 +168,27 @@ QString maskPasswordColumns(const QString &text)
         if (match.capturedStart() < from)
             continue;
         out += text.mid(from, match.capturedEnd() - from);
-        from = maskOperand(text, match.capturedEnd(), out);
+        from = maskOperand(text, match.capturedEnd(), out, backslashEscapes);
     }
     out += text.mid(from);
     return out;
+}
+
+bool isNumber(const QString &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// A numeric key (the suite's is four digits) only where it stands as a whole
+// number: the codes and weights that contain its digits are what support
+// needs to read.
+QString maskWholeNumber(const QString &text, const QString &number)
+{
+    const QRegularExpression whole(QStringLiteral("(?<![0-9])(?<![0-9][.,])") + number
+                                   + QStringLiteral("(?![0-9])(?![.,][0-9])"));
+    QString masked = text;
+    return masked.replace(whole, Mask);
 }
 
 QString maskSecretValues(QString text, QStringList secrets)
@@ -175,7 +199,9 @@ QString maskSecretValues(QString text, QStringList secrets)
     for (const QString &secret : secrets) {
         if (secret.isEmpty())
             continue;
-        if (secret.size() >= 4)
+        if (secret.size() >= 4 && isNumber(secret))
+            text = maskWholeNumber(text, secret);
+        else if (secret.size() >= 4)
             text.replace(secret, Mask);
         else
             text.replace(QLatin1Char('\'') + secret + QLatin1Char('\''), QLatin1Char('\'') + Mask + QLatin1Char('\''));
@@ -229,6 +255,12 @@ void SupportLog::setUserSource(std::function<QString()> source)
     userSource() = std::move(source);
 }
 
+void SupportLog::setEscapingSource(std::function<bool()> source)
+{
+    const QMutexLocker lock(&logMutex());
+    escapingSource() = std::move(source);
+}
+
 void SupportLog::write(const QString &kind, const QString &text)
 {
     const QMutexLocker lock(&logMutex());
@@ -241,7 +273,8 @@ void SupportLog::write(const QString &kind, const QString &text)
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    body = masked(body, log->m_secrets).trimmed();
+    const bool noBackslashEscapes = escapingSource() && escapingSource()();
+    body = masked(body, log->m_secrets, noBackslashEscapes).trimmed();
     body.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
     const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
         + QStringLiteral(" | ") + QSysInfo::machineHostName() + QStringLiteral(" | ")
@@ -250,9 +283,11 @@ void SupportLog::write(const QString &kind, const QString &text)
     log->append(entry);
 }
 
-QString SupportLog::masked(const QString &text, const QStringList &secrets)
+QString SupportLog::masked(const QString &text, const QStringList &secrets, bool noBackslashEscapes)
 {
-    return maskSecretValues(maskPasswordColumns(maskCipherArguments(text)), secrets);
+    const bool backslashEscapes = !noBackslashEscapes;
+    return maskSecretValues(maskPasswordColumns(maskCipherArguments(text, backslashEscapes), backslashEscapes),
+                            secrets);
 }
 
 void SupportLog::append(const QString &entry)

@@ -41,6 +41,9 @@ public:
 
     // Who is logged in, asked at every entry (the shell's current user).
     static void setUserSource(std::function<QString()> source);
+    // Whether the program's session runs with NO_BACKSLASH_ESCAPES, asked at
+    // every entry without a round trip to the server; none: it does not.
+    static void setEscapingSource(std::function<bool()> source);
 
     // Writes one entry to the log started, if any. kind is a short word in
     // capitals (ERRO, COMANDO, CONEXAO, AVISO); text may span lines.
@@ -51,8 +54,13 @@ public:
     // the value compared with or assigned to a password column (senha,
     // password), and every occurrence of the given secrets (those shorter
     // than four characters only as a whole string literal, so that a
-    // password "1" does not mask every digit 1).
-    static QString masked(const QString &text, const QStringList &secrets);
+    // password "1" does not mask every digit 1; a number only as a whole
+    // number, so that the key 9416 leaves the code 19416 alone). Literals
+    // are read as the session reads them (noBackslashEscapes: a backslash is
+    // an ordinary character, only a doubled quote stays inside). This is the second line of defence: the
+    // statements that carry a secret reach the log with it already masked
+    // (db::LoggableSql).
+    static QString masked(const QString &text, const QStringList &secrets, bool noBackslashEscapes = false);
 
 private:
     void append(const QString &entry);

@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "platform/db/LoggableSql.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
@@ -89,6 +90,70 @@ private Q_SLOTS:
         QFETCH(QStringList, secrets);
         QFETCH(QString, expected);
         QCOMPARE(SupportLog::masked(text, secrets), expected);
+    }
+
+    // The second line of defence reads a literal as the session does, and
+    // masks a numeric key only where it stands as a whole number.
+    void patternMaskingFollowsEscapingAndSparesOtherNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("noBackslashEscapes");
+        QTest::addColumn<QString>("expected");
+        // The password \'))S3GREDO as each mode escapes it.
+        QTest::newRow("enciphered, NO_BACKSLASH_ESCAPES")
+            << u"and senha =  AES_ENCRYPT(CONVERT('\\''))S3GREDO' USING latin1),'9416') and x=1"_s << true
+            << u"and senha =  AES_ENCRYPT(***) and x=1"_s;
+        QTest::newRow("enciphered, backslash escapes")
+            << u"and senha =  AES_ENCRYPT(CONVERT('\\\\\\'))S3GREDO' USING latin1),'9416') and x=1"_s << false
+            << u"and senha =  AES_ENCRYPT(***) and x=1"_s;
+        QTest::newRow("compared, NO_BACKSLASH_ESCAPES")
+            << u"and senha =  CONVERT('\\''))S3GREDO' USING latin1) and x=1"_s << true
+            << u"and senha =  CONVERT(***) and x=1"_s;
+        QTest::newRow("literal after a password column, NO_BACKSLASH_ESCAPES")
+            << u"where senha = 'a\\'' or ''1''=''1' and x=1"_s << true << u"where senha = '***' and x=1"_s;
+        QTest::newRow("the key inside other numbers")
+            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='9416' or c=9416"_s
+            << false
+            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='***' or c=***"_s;
+    }
+
+    void patternMaskingFollowsEscapingAndSparesOtherNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, noBackslashEscapes);
+        QFETCH(QString, expected);
+        QCOMPARE(SupportLog::masked(text, {u"9416"_s}, noBackslashEscapes), expected);
+    }
+
+    // A statement built with its secrets marked hands support its own masked
+    // form, and masks them in a server's message that quotes it from any
+    // point on, cut short or whole.
+    void aStatementMasksItsSecretsInWhatQuotesIt_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quoted from inside the password")
+            << u"You have an error in your SQL syntax; check the manual for the right syntax to use near "
+               "'))S3GREDO' USING latin1),'9416') ' at line 2"_s
+            << u"You have an error in your SQL syntax; check the manual for the right syntax to use near "
+               "'***' USING latin1),'***') ' at line 2"_s;
+        QTest::newRow("cut short inside the password")
+            << u"near 'AES_ENCRYPT(CONVERT('\\''))S3GR' at line 2"_s << u"near 'AES_ENCRYPT(CONVERT('***'' at line 2"_s;
+        QTest::newRow("quoted before the secrets") << u"Unknown column 'cadusuario.perfil' in 'where clause'"_s
+                                                   << u"Unknown column 'cadusuario.perfil' in 'where clause'"_s;
+    }
+
+    void aStatementMasksItsSecretsInWhatQuotesIt()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        const db::LoggableSql statement = db::LoggableSql(u"select * from cadusuario where login = 'OPERADOR'\n"
+                                                          "and senha =  AES_ENCRYPT(CONVERT("_s)
+            + db::LoggableSql::secret(u"'\\''))S3GREDO'"_s) + u" USING latin1),"_s
+            + db::LoggableSql::secret(u"'9416'"_s) + u") "_s;
+        QCOMPARE(statement.loggable(), u"select * from cadusuario where login = 'OPERADOR'\n"
+                                       "and senha =  AES_ENCRYPT(CONVERT('***' USING latin1),'***') "_s);
+        QCOMPARE(statement.maskedIn(message), expected);
     }
 
     void anEntryCarriesTimeWorkstationAndUser()
@@ -189,9 +254,24 @@ private Q_SLOTS:
     }
 
     // The login's own statement, with a password typed and the key of the
-    // settings, reaches the log through the default error report masked.
+    // settings, reaches the log through the default error report masked,
+    // whichever way the session reads a backslash.
+    void theLoginStatementIsLoggedMasked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("hidden"); // a piece of it the log must not show, in any case
+        QTest::addColumn<bool>("noBackslashEscapes");
+        // The field takes the password in small letters and cuts it short.
+        QTest::newRow("a quote") << u"s3gr'edo"_s << u"s3gr"_s << false;
+        QTest::newRow("backslash and quote") << u"\\'))S3GREDO"_s << u"s3g"_s << false;
+        QTest::newRow("backslash and quote, NO_BACKSLASH_ESCAPES") << u"\\'))S3GREDO"_s << u"s3g"_s << true;
+    }
+
     void theLoginStatementIsLoggedMasked()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, hidden);
+        QFETCH(bool, noBackslashEscapes);
         TestDatabase database(u"registro"_s);
         TestWorkstation station;
         station.writeSettings({{u"login/aesKey"_s, u"chave-9416"_s}});
@@ -200,11 +280,14 @@ private Q_SLOTS:
         TfrmOrdemProducao principal;
         frmOrdemProducao = &principal;
         QVERIFY(principal.FormCreate());
+        if (noBackslashEscapes)
+            principal.UniConnection1.run(u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_s,
+                                         db::Connection::StatementKind::Write);
         // Without the settings' secrets: the statement's own shape must hide them.
         SupportLog log(SupportLog::defaultFilePath(), {}, {});
         database.exec(u"drop table cadperfil"_s);
 
-        seam.onModal = [](QDialog *janela) {
+        seam.onModal = [&typed](QDialog *janela) {
             auto *login = qobject_cast<TLogin *>(janela);
             login->show();
             login->activateWindow();
@@ -213,7 +296,7 @@ private Q_SLOTS:
                 qWarning("the login window did not become active");
             QTest::keyClicks(login->ValorNome, u"OPERADOR"_s);
             QTest::keyClick(login->ValorNome, Qt::Key_Return);
-            QTest::keyClicks(login->ValorSenha, u"s3gr'edo"_s);
+            QTest::keyClicks(login->ValorSenha, typed);
             QTest::keyClick(login->ValorSenha, Qt::Key_Return);
             return login->result();
         };
@@ -226,7 +309,7 @@ private Q_SLOTS:
         const QString logged = readAll(SupportLog::defaultFilePath());
         QVERIFY2(logged.contains(u"| - | ERRO | "_s), qPrintable(logged));
         QVERIFY2(logged.contains(u"and senha =  AES_ENCRYPT(***)"_s), qPrintable(logged));
-        QVERIFY2(!logged.contains(u"s3gr"_s) && !logged.contains(u"9416"_s), qPrintable(logged));
+        QVERIFY2(!logged.contains(hidden, Qt::CaseInsensitive) && !logged.contains(u"9416"_s), qPrintable(logged));
     }
 
     // Every way a login can fail: neither the message shown nor the log
