@@ -198,6 +198,7 @@ const QStringList &Settings::systemOnlyKeys()
     static const QStringList keys{
         QStringLiteral("database/ssl"),           QStringLiteral("database/sslca"),
         QStringLiteral("database/sslcert"),       QStringLiteral("database/sslkey"),
+        QStringLiteral("database/sslallowcleartextpassword"),
         QStringLiteral("database/socket"),        QStringLiteral("workstation/calculator"),
         QStringLiteral("assistance/downloadurl"), QStringLiteral("assistance/sha256"),
         QStringLiteral("maker/webaddress"),

@@ -302,6 +302,7 @@ private Q_SLOTS:
         QTest::newRow("sslCa") << u"database/sslCa"_s << u"/tmp/falsa-ca.pem"_s << true;
         QTest::newRow("sslCert") << u"database/sslCert"_s << u"/tmp/cert.pem"_s << true;
         QTest::newRow("sslKey") << u"database/sslKey"_s << u"/tmp/key.pem"_s << true;
+        QTest::newRow("clear-text password allowed") << u"database/sslAllowClearTextPassword"_s << u"yes"_s << true;
         QTest::newRow("socket") << u"database/socket"_s << u"/tmp/falso.sock"_s << true;
         QTest::newRow("calculator") << u"workstation/calculator"_s << u"/tmp/programa"_s << true;
         QTest::newRow("download") << u"assistance/downloadUrl"_s << u"http://falso.example/AA.exe"_s << true;
