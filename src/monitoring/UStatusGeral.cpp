@@ -272,6 +272,7 @@ void TfrmStatusGeral::btnAtualizarClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursorDeVolta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
     // Everything is read before the grid changes: a failing statement leaves
     // the board and the time of its last refresh as they were.
     const QDateTime agora = m_relogio();
