@@ -83,12 +83,8 @@ void imprime(const char *tela, const Bloqueio &medida, const QString &resultado)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    bench::recreateDatabase(Banco);
     {
-        db::Connection servidor;
-        bench::configure(servidor, {}, 10, 600, 600);
-        servidor.open();
-        bench::execute(servidor, QStringLiteral("drop database if exists ") + Banco);
-        bench::execute(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
         db::Connection banco;
         bench::configure(banco, Banco, 10, 600, 600);
         banco.open();

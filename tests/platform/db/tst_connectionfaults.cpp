@@ -74,6 +74,14 @@ private:
         return connection;
     }
 
+    // Timeouts apply from the next opening on.
+    void reopenWithTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds)
+    {
+        connection().setTimeouts(connectSeconds, readSeconds, writeSeconds);
+        connection().close();
+        connection().open();
+    }
+
     qint64 replySize(const FaultProxy::Exchange &exchange)
     {
         qint64 size = 0;
@@ -149,9 +157,7 @@ private Q_SLOTS:
     // double the wait); it fails as a read, saying nothing was written.
     void aReadThatRanIntoTheReadTimeoutIsNotSentAgain()
     {
-        connection().setTimeouts(10, 1, 10);
-        connection().close();
-        connection().open();
+        reopenWithTimeouts(10, 1, 10);
         m_proxy->startConversation();
         try {
             connection().run(QStringLiteral("SELECT SLEEP(4)"), Kind::Read);
@@ -183,10 +189,8 @@ private Q_SLOTS:
     {
         QFETCH(Kind, kind);
         constexpr int ConnectSeconds = 3;
-        connection().setTimeouts(ConnectSeconds, 60, 60);
         connection().setPingAfterIdleMs(100);
-        connection().close();
-        connection().open();
+        reopenWithTimeouts(ConnectSeconds, 60, 60);
         QTest::qWait(300);
         m_proxy->silence();
         QElapsedTimer waited;
@@ -210,9 +214,7 @@ private Q_SLOTS:
     // sent again.
     void aWriteSentIntoASilentLinkIsUnknownAndNotSentAgain()
     {
-        connection().setTimeouts(3, 2, 2);
-        connection().close();
-        connection().open();
+        reopenWithTimeouts(3, 2, 2);
         m_proxy->silence();
         try {
             connection().run(QStringLiteral("UPDATE linhas SET texto = 'y' WHERE id = 1"), Kind::Write);
