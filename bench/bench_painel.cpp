@@ -90,13 +90,7 @@ int main(int argc, char **argv)
         arquivo.write("[board]\nzoom=1.5\n");
     }
 
-    {
-        db::Connection servidor;
-        bench::configure(servidor, {}, 10, 600, 600);
-        servidor.open();
-        bench::execute(servidor, QStringLiteral("drop database if exists ") + Banco);
-        bench::execute(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
-    }
+    bench::recreateDatabase(Banco);
     db::Connection conexao;
     bench::configure(conexao, Banco, 10, 600, 600);
     conexao.open();

@@ -148,13 +148,7 @@ void mede(db::Connection &conexao, const char *indice)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    {
-        db::Connection servidor;
-        bench::configure(servidor, {}, 10, 600, 600);
-        servidor.open();
-        bench::execute(servidor, QStringLiteral("drop database if exists ") + Banco);
-        bench::execute(servidor, QStringLiteral("create database ") + Banco + QStringLiteral(" character set latin1"));
-    }
+    bench::recreateDatabase(Banco);
     db::Connection conexao;
     bench::configure(conexao, Banco, 10, 600, 600);
     conexao.open();

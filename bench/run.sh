@@ -10,6 +10,7 @@
 #   bench/run.sh estacoes [SECONDS]    the stations only (30 s per round by default;
 #                                      fewer for a quick look)
 #   bench/run.sh relatorios            the loss and time report on a million visits
+#   bench/run.sh redemuda              how long a silent link blocks the wall display and the station
 #   ORDEM_BENCH_KEEP=1 bench/run.sh    keeps the filled databases afterwards
 #                                      (scripts/mariadb.sh sql build-bench/bench-db)
 set -euo pipefail
@@ -20,12 +21,13 @@ cd "$repo"
 which="${1:-all}"
 seconds="${2:-30}"
 case "$which" in
-all) targets=(bench_statusgeral bench_estacoes bench_relatorios bench_painel) ;;
+all) targets=(bench_statusgeral bench_estacoes bench_relatorios bench_painel bench_redemuda) ;;
 statusgeral) targets=(bench_statusgeral) ;;
 painel) targets=(bench_painel) ;;
 estacoes) targets=(bench_estacoes) ;;
 relatorios) targets=(bench_relatorios) ;;
-*) echo "usage: bench/run.sh [all|statusgeral|painel|estacoes [SECONDS]|relatorios]" >&2; exit 2 ;;
+redemuda) targets=(bench_redemuda) ;;
+*) echo "usage: bench/run.sh [all|statusgeral|painel|estacoes [SECONDS]|relatorios|redemuda]" >&2; exit 2 ;;
 esac
 
 mkdir -p build-bench
@@ -52,6 +54,10 @@ for target in "${targets[@]}"; do
     bench_painel)
         ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
             ./build-bench/bench/bench_painel
+        ;;
+    bench_redemuda)
+        ORDEM_BENCH_DB_PORT="$port" ORDEM_PRODUCAO_ROOT="$repo/build-bench/root" QT_QPA_PLATFORM=offscreen \
+            ./build-bench/bench/bench_redemuda
         ;;
     bench_estacoes)
         # The server directory lets the benchmark restart the server mid-round.

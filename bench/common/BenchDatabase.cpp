@@ -41,6 +41,15 @@ void execute(db::Connection &connection, const QString &sql)
     connection.run(sql, db::Connection::StatementKind::Write);
 }
 
+void recreateDatabase(const QString &database)
+{
+    db::Connection server;
+    configure(server, {}, 10, 600, 600);
+    server.open();
+    execute(server, QStringLiteral("drop database if exists ") + database);
+    execute(server, QStringLiteral("create database ") + database + QStringLiteral(" character set latin1"));
+}
+
 void loadSchema(db::Connection &connection)
 {
     QFile file(QStringLiteral(ORDEM_SOURCE_DIR "/tests/fixtures/schema.sql"));

@@ -25,6 +25,10 @@ void configure(db::Connection &connection, const QString &database, unsigned con
 // Sends a statement that returns no rows.
 void execute(db::Connection &connection, const QString &sql);
 
+// The database `database` on the private server, empty and new (latin1, as
+// the suite's), whatever a run before left there.
+void recreateDatabase(const QString &database);
+
 // The suite's tables, as tests/fixtures/schema.sql defines them, statement by statement.
 void loadSchema(db::Connection &connection);
 

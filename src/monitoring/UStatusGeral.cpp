@@ -5,12 +5,14 @@
 #include "monitoring/CartaoStatus.h"
 #include "monitoring/ConsultaStatus.h"
 #include "monitoring/ResumoStatus.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
+#include "screens/base/EmSegundoPlano.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -101,10 +103,11 @@ int TfrmStatusGeral::alturaDoCartao() const
     return static_cast<int>(std::lround(AlturaDoCartao * m_zoom));
 }
 
-void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc)
+void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc, std::function<void()> abreConexao)
 {
     m_painel = true;
     m_saidaPeloEsc = saidaPeloEsc;
+    m_abreConexao = std::move(abreConexao);
     // Nothing to press or type on a television: only the board and its time.
     btnAtualizar->hide();
     btnSair->hide();
@@ -156,7 +159,15 @@ void TfrmStatusGeral::atualiza()
     // Nobody is at the wall's keyboard: a failure is a line on the board,
     // and the next refresh tries again (the connection reopens itself).
     try {
-        btnAtualizarClick();
+        const QString filtroDoQuadro = filtro();
+        const QDateTime agora = m_relogio();
+        monitoring::QuadroStatus quadro;
+        executaEmSegundoPlano([&] {
+            if (m_abreConexao && !conexao().isOpen())
+                m_abreConexao();
+            quadro = leQuadro(filtroDoQuadro);
+        });
+        mostraQuadro(quadro, agora);
     } catch (const std::exception &erro) {
         // Once per outage: a wall left alone for a weekend must not fill the log.
         if (!m_semConexaoDesde.isValid())
@@ -167,10 +178,14 @@ void TfrmStatusGeral::atualiza()
 
 void TfrmStatusGeral::mostraSemConexao()
 {
+    const QDateTime agora = m_relogio();
     if (!m_semConexaoDesde.isValid())
-        m_semConexaoDesde = QDateTime::currentDateTime();
-    lblConexao->setText(QStringLiteral("sem conexão desde ") + m_semConexaoDesde.time().toString(QStringLiteral("HH:mm"))
-                        + QStringLiteral(" — tentando novamente"));
+        m_semConexaoDesde = agora;
+    // After midnight or a weekend the time alone would be read as today's.
+    QString desde = m_semConexaoDesde.time().toString(QStringLiteral("HH:mm"));
+    if (m_semConexaoDesde.date() != agora.date())
+        desde = m_semConexaoDesde.date().toString(db::shortDateFormat()) + QLatin1Char(' ') + desde;
+    lblConexao->setText(QStringLiteral("sem conexão desde ") + desde + QStringLiteral(" — tentando novamente"));
     lblConexao->show();
 }
 
@@ -215,8 +230,13 @@ bool TfrmStatusGeral::eventFilter(QObject *watched, QEvent *event)
     if (m_painel && event->type() == QEvent::KeyPress) {
         const auto *alvo = qobject_cast<QWidget *>(watched);
         if (alvo && alvo->window() == this) {
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_saidaPeloEsc)
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_saidaPeloEsc) {
+                // The program leaves now: a refresh that waits on a dead
+                // link is not waited for.
+                if (m_atualizando)
+                    conexao().abandon();
                 dialogs::guard(this, [this] { btnSairClick(); });
+            }
             return true;
         }
     }
@@ -255,8 +275,17 @@ void TfrmStatusGeral::btnAtualizarClick()
 
     // Everything is read before the grid changes: a failing statement leaves
     // the board and the time of its last refresh as they were.
-    const QDateTime agora = QDateTime::currentDateTime();
-    const monitoring::QuadroStatus quadro = monitoring::leQuadroStatus(*qryEu, *qryLista, *qryTeste, filtro());
+    const QDateTime agora = m_relogio();
+    mostraQuadro(leQuadro(filtro()), agora);
+}
+
+monitoring::QuadroStatus TfrmStatusGeral::leQuadro(const QString &filtroDoQuadro)
+{
+    return monitoring::leQuadroStatus(*qryEu, *qryLista, *qryTeste, filtroDoQuadro);
+}
+
+void TfrmStatusGeral::mostraQuadro(const monitoring::QuadroStatus &quadro, const QDateTime &agora)
+{
     const QString separadorDecimal = QLocale().decimalPoint();
     m_semConexaoDesde = QDateTime();
     lblConexao->hide();

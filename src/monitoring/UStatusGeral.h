@@ -5,10 +5,16 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
 class CartaoDelegate;
+
+namespace monitoring {
+struct QuadroStatus;
+}
 
 namespace widgets {
 class NumericEdit;
@@ -25,6 +31,8 @@ class StringGrid;
 // only when the settings allow), no other screen opens, the headers count
 // each department's items, and a refresh that cannot reach the database
 // keeps the last board with a line saying since when, until one succeeds.
+// Its refreshes read the database on a thread of their own, so that a dead
+// link never keeps the display from painting or from answering Esc.
 class TfrmStatusGeral : public TfrmModelo
 {
     Q_OBJECT
@@ -39,7 +47,11 @@ public:
     void FormCreate() override;
 
     // Makes this board the wall display; called before its creation steps.
-    void ligaPainelDeParede(bool saidaPeloEsc);
+    // `abreConexao` opens the connection when it is not open (the display
+    // may start before the server): it runs at each refresh until it works.
+    void ligaPainelDeParede(bool saidaPeloEsc, std::function<void()> abreConexao = {});
+    // Where the board reads the time (the last refresh, the outage line).
+    void defineRelogio(std::function<QDateTime()> relogio) { m_relogio = std::move(relogio); }
     bool painelDeParede() const { return m_painel; }
     // The scale of the cards ([board] zoom); 1.0 as designed.
     double zoom() const { return m_zoom; }
@@ -83,6 +95,8 @@ private:
     // Every refresh goes through here: none starts while another (or the
     // error report of another) is still on.
     void atualiza();
+    monitoring::QuadroStatus leQuadro(const QString &filtroDoQuadro);
+    void mostraQuadro(const monitoring::QuadroStatus &quadro, const QDateTime &agora);
     void mostraSemConexao();
 
     bool m_atualizando = false;
@@ -90,4 +104,6 @@ private:
     bool m_saidaPeloEsc = false;
     double m_zoom = 1.0;
     QDateTime m_semConexaoDesde; // invalid while the last refresh succeeded
+    std::function<void()> m_abreConexao;
+    std::function<QDateTime()> m_relogio = [] { return QDateTime::currentDateTime(); };
 };

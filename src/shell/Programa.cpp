@@ -30,7 +30,7 @@ bool criaJanelaPrincipal()
 // The wall display: the main window is made for the connection it owns (the
 // same configuration files, account and reconnection as a normal start) but
 // never shown, nobody logs in, and the status board runs full screen until
-// it closes.
+// it closes. No message waits for a key there but that of a wrong setting.
 int executaPainel(const workstation::Settings &settings)
 {
     // A wrong board setting is said once, at start, to whoever sets the
@@ -45,12 +45,17 @@ int executaPainel(const workstation::Settings &settings)
     });
     if (!configurado)
         return 1;
-    if (!criaJanelaPrincipal())
+    // The television's PC may start before the server: the board opens
+    // the connection itself, and says so on its line until it can.
+    frmOrdemProducao = new TfrmOrdemProducao;
+    if (!frmOrdemProducao->FormCreatePainel()) {
+        delete frmOrdemProducao;
         return 1;
+    }
     {
         std::unique_ptr<TfrmStatusGeral> painel(new TfrmStatusGeral(nullptr));
         frmStatusGeral = painel.get();
-        painel->ligaPainelDeParede(saidaPeloEsc);
+        painel->ligaPainelDeParede(saidaPeloEsc, [] { frmOrdemProducao->abreConexaoSemAviso(); });
         painel->cria();
         painel->setWindowState(Qt::WindowFullScreen);
         dialogs::showModal(painel.get());

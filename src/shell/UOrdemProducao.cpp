@@ -127,6 +127,19 @@ void TfrmOrdemProducao::ligaRegistroDeSuporte()
 
 bool TfrmOrdemProducao::FormCreate()
 {
+    return FormCreate([this](const workstation::Settings &settings) { return conecta(settings); });
+}
+
+bool TfrmOrdemProducao::FormCreatePainel()
+{
+    return FormCreate([this](const workstation::Settings &settings) {
+        configuraConexao(settings);
+        return true;
+    });
+}
+
+bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::Settings &)> &conexao)
+{
     // When this build of the program was made, as the workstation sees it.
     const QDateTime modified = QFileInfo(workstation::programFile()).lastModified();
     setWindowTitle(windowTitle() + QStringLiteral(" - ATUALIZADO EM ")
@@ -150,7 +163,7 @@ bool TfrmOrdemProducao::FormCreate()
         UniConnection1.setDatabase(workstation::firstLine(arquivoBanco).trimmed());
 
     try {
-        return conecta();
+        return conexao(workstation::Settings::current());
     } catch (const workstation::MissingSetting &missing) {
         dialogs::message(this, missing.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
         return false;
@@ -160,15 +173,36 @@ bool TfrmOrdemProducao::FormCreate()
     }
 }
 
-bool TfrmOrdemProducao::conecta()
+void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
 {
-    const workstation::Settings settings = workstation::Settings::current();
     UniConnection1.setUserName(settings.databaseUser());
     UniConnection1.setPort(settings.databasePort());
     UniConnection1.setSocket(settings.databaseSocket());
     UniConnection1.setTimeouts(
         settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
     UniConnection1.setTls(settings.databaseTls());
+}
+
+void TfrmOrdemProducao::abreConexaoSemAviso()
+{
+    const workstation::Settings settings = workstation::Settings::current();
+    UniConnection1.setPassword(settings.databasePassword1());
+    try {
+        UniConnection1.open();
+        return;
+    } catch (const db::Error &erro) {
+        // A server that is not there refuses neither password: the second
+        // try would only wait once more.
+        if (erro.connectionLost())
+            throw;
+    }
+    UniConnection1.setPassword(settings.databasePassword2());
+    UniConnection1.open();
+}
+
+bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
+{
+    configuraConexao(settings);
 
     // The suite's servers use one of two passwords; the reason a try
     // failed is never shown, so that no detail of the account leaks. The

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QFrame;
 class QKeyEvent;
@@ -44,6 +46,14 @@ public:
     // The creation steps: caption, configuration files, connection. False
     // when the program must end (the reason has been shown).
     bool FormCreate();
+    // The wall display's creation steps: as FormCreate, but the connection
+    // is not opened here and no failure to reach the server is shown (the
+    // board opens it with abreConexaoSemAviso and shows its outage line).
+    // False only for a wrong setting, which has been shown.
+    bool FormCreatePainel();
+    // Opens the connection with either of the suite's passwords; throws the
+    // failure instead of showing it.
+    void abreConexaoSemAviso();
 
     // Opens a working screen: created with this window as its owner, held in
     // its program-wide instance while it is shown modally, then destroyed and
@@ -100,7 +110,10 @@ private:
     void ligaRegistroDeSuporte();
     void FormClose();
     void UniConnection1AfterConnect();
-    bool conecta();
+    // The steps both creations share, then `conexao` with the settings read.
+    bool FormCreate(const std::function<bool(const workstation::Settings &)> &conexao);
+    void configuraConexao(const workstation::Settings &settings);
+    bool conecta(const workstation::Settings &settings);
     // The start ends: the encrypted link the settings ask for could not be opened.
     bool falhaDoTls(const db::Error &erro, const workstation::Settings &settings);
 

@@ -1,4 +1,5 @@
 #include "support/FakeWorkstation.h"
+#include "support/FaultProxy.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
@@ -12,6 +13,7 @@
 #include "shell/UOrdemProducao.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
@@ -545,14 +547,16 @@ private Q_SLOTS:
             if (parado)
                 TestDatabase::startServer();
         });
-        const QRegularExpression linha(QStringLiteral("^sem conexão desde (\\d\\d:\\d\\d) — tentando novamente$"));
+        QDateTime agora(QDate(2026, 3, 10), QTime(10, 0));
+        tela->defineRelogio([&agora] { return agora; });
         tela->tmrAtualizacaoTimer();
         QVERIFY(tela->isVisible());
         QVERIFY(!tela->lblConexao->isHidden());
         const QString primeira = tela->lblConexao->text();
-        QVERIFY2(linha.match(primeira).hasMatch(), qPrintable(primeira));
+        QCOMPARE(primeira, QStringLiteral("sem conexão desde 10:00 — tentando novamente"));
         QCOMPARE(tela->Planilha->cell(1, 1), antes);
-        // Still down: the line keeps the time the outage began.
+        // Still down minutes later: the line keeps the time the outage began.
+        agora = agora.addSecs(7 * 60);
         tela->tmrAtualizacaoTimer();
         QCOMPARE(tela->lblConexao->text(), primeira);
         QCOMPARE(tela->Planilha->cell(1, 1), antes);
@@ -564,6 +568,102 @@ private Q_SLOTS:
         QVERIFY(tela->lblConexao->isHidden());
         QVERIFY(tela->Planilha->cell(1, 2).contains(QStringLiteral(" BARRAS....: 000002\r")));
         QVERIFY2(seam.shown.isEmpty(), qPrintable(seam.texts().join(u'|')));
+    }
+
+    // An outage that began on another day says which: after midnight or a
+    // weekend the time alone would be read as today's.
+    void linhaSemConexaoDizODiaQuandoNaoForHoje_data()
+    {
+        QTest::addColumn<QDateTime>("inicio");
+        QTest::addColumn<QDateTime>("depois");
+        QTest::addColumn<QString>("linha");
+        const QDate sexta(2026, 3, 13);
+        QTest::newRow("same day") << QDateTime(sexta, QTime(9, 5)) << QDateTime(sexta, QTime(23, 59))
+                                  << QStringLiteral("sem conexão desde 09:05 — tentando novamente");
+        QTest::newRow("past midnight") << QDateTime(sexta, QTime(23, 50)) << QDateTime(sexta.addDays(1), QTime(0, 10))
+                                       << QStringLiteral("sem conexão desde 13/03/2026 23:50 — tentando novamente");
+        QTest::newRow("over the weekend") << QDateTime(sexta, QTime(18, 0)) << QDateTime(sexta.addDays(3), QTime(7, 30))
+                                          << QStringLiteral("sem conexão desde 13/03/2026 18:00 — tentando novamente");
+    }
+
+    void linhaSemConexaoDizODiaQuandoNaoForHoje()
+    {
+        QFETCH(QDateTime, inicio);
+        QFETCH(QDateTime, depois);
+        QFETCH(QString, linha);
+        departamentos();
+        const auto tela = abrePainel();
+        QDateTime agora = inicio;
+        tela->defineRelogio([&agora] { return agora; });
+        m_conexao->close();
+        tela->tmrAtualizacaoTimer();
+        agora = depois;
+        tela->tmrAtualizacaoTimer();
+        QCOMPARE(tela->lblConexao->text(), linha);
+    }
+
+    // A link that goes silent (packets dropped, nothing closed) holds the
+    // wall display's refresh for seconds: the display still paints and
+    // answers Esc at once (kioskExit), and the refresh does not hold the
+    // program's end; without kioskExit it ends with the outage line.
+    void painelComRedeMudaAtendeOEsc_data()
+    {
+        QTest::addColumn<bool>("saidaPeloEsc");
+        QTest::newRow("Esc ends it") << true;
+        QTest::newRow("the outage line") << false;
+    }
+
+    void painelComRedeMudaAtendeOEsc()
+    {
+        QFETCH(bool, saidaPeloEsc);
+        constexpr int SegundosParaConectar = 3;
+        departamentos();
+        aberto(1, 1, 10, 42);
+        FaultProxy proxy;
+        m_conexao->close();
+        m_conexao->setPort(proxy.port());
+        m_conexao->setTimeouts(SegundosParaConectar, 60, 60);
+        m_conexao->setPingAfterIdleMs(100);
+        m_conexao->open();
+        const auto tela = abrePainel(saidaPeloEsc);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QTest::qWait(300);
+        proxy.silence();
+
+        QElapsedTimer relogio;
+        relogio.start();
+        qint64 maiorPausa = 0;
+        qint64 ultimoTique = 0;
+        QTimer tique;
+        connect(&tique, &QTimer::timeout, [&] {
+            maiorPausa = std::max(maiorPausa, relogio.elapsed() - ultimoTique);
+            ultimoTique = relogio.elapsed();
+        });
+        tique.start(50);
+        qint64 fechouEm = -1;
+        QTimer::singleShot(1000, [&] {
+            QTest::keyClick(tela.get(), Qt::Key_Escape);
+            if (!tela->isVisible())
+                fechouEm = relogio.elapsed();
+        });
+        tela->tmrAtualizacaoTimer();
+        const qint64 duracao = relogio.elapsed();
+        maiorPausa = std::max(maiorPausa, relogio.elapsed() - ultimoTique);
+
+        // Reading on the user-interface thread holds it for seconds.
+        QVERIFY2(maiorPausa < 2500, qPrintable(QString::number(maiorPausa)));
+        if (saidaPeloEsc) {
+            QVERIFY2(fechouEm >= 0 && fechouEm < 2000, qPrintable(QString::number(fechouEm)));
+            // The refresh gave up with the window: its ping is not waited out.
+            QVERIFY2(duracao < 2000 + 1000, qPrintable(QString::number(duracao)));
+        } else {
+            QVERIFY(tela->isVisible());
+            QVERIFY(!tela->lblConexao->isHidden());
+            // The ping's deadline and the connect timeout; the read timeout is 60 s.
+            QVERIFY2(duracao < m_conexao->pingDeadlineMs() + SegundosParaConectar * 1000 + 10000,
+                     qPrintable(QString::number(duracao)));
+        }
     }
 
     void limpaPlanilhaDeixaOsCabecalhos()

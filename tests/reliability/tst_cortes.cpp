@@ -16,6 +16,7 @@
 #include "stations/TableEngine.h"
 #include "stations/UPontoPartida.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,36 @@ private Q_SLOTS:
             return cuts;
         };
         sweep(prepare, act, check, cutsFor);
+    }
+
+    // A link that goes silent (packets dropped, nothing closed) while the
+    // station waits for the next tag: the scan comes back within the ping's
+    // deadline and the connect timeout, saying nothing was written, instead
+    // of after the read timeout.
+    void stationScanOnASilentLink()
+    {
+        constexpr int ConnectSeconds = 3;
+        resetItem(u"ENCAMINHADO"_s);
+        principal().close();
+        principal().setTimeouts(ConnectSeconds, 60, 60);
+        principal().setPingAfterIdleMs(100);
+        principal().open();
+        TfrmPontoPartida *station = m_s->openStation();
+        station->Timer1->setInterval(Day);
+        scanOnSoundConnection();
+        station->RzNumericEdit1->clear();
+        QTest::qWait(300);
+        m_proxy->silence();
+        QElapsedTimer waited;
+        waited.start();
+        m_s->scan(u"1001"_s);
+        const qint64 elapsed = waited.elapsed();
+        const QStringList shown = m_s->takeMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(NothingWritten), qPrintable(shown.first()));
+        // Waiting the read timeout takes over 60 s.
+        QVERIFY2(elapsed < principal().pingDeadlineMs() + ConnectSeconds * 1000 + 10000,
+                 qPrintable(QString::number(elapsed)));
     }
 
     // Receiving a forwarded item: the closing of the forwarding and the

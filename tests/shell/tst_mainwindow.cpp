@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -337,6 +339,48 @@ private Q_SLOTS:
         QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
     }
 
+    // The television's PC boots before the server: no message waits for a
+    // key, the board opens with its outage line and shows the items as soon
+    // as a refresh finds the server.
+    void wallDisplayStartedBeforeTheServerWaitsForIt()
+    {
+        m_db->exec(QStringLiteral("insert into cadreparticao (codreparticao, reparticao) values (1, 'VERNIZ')"));
+        m_db->exec(QStringLiteral("insert into situacao (codReparticao, coditem, numped, codcli, status, DataHoraInicio) "
+                                  "values (1, 7, 10, 42, 'INICIADO', current_timestamp)"));
+        bool parado = true;
+        TestDatabase::stopServer();
+        const auto religa = qScopeGuard([&parado] {
+            if (parado)
+                TestDatabase::startServer();
+        });
+        QStringList modais;
+        QString linhaAoAbrir;
+        QStringList avisosAoAbrir;
+        QString cartao;
+        bool linhaDepois = true;
+        m_seam->onModal = [&](QDialog *janela) {
+            modais.append(QString::fromLatin1(janela->metaObject()->className()));
+            if (auto *quadro = qobject_cast<TfrmStatusGeral *>(janela)) {
+                avisosAoAbrir = m_seam->texts();
+                linhaAoAbrir = quadro->lblConexao->isHidden() ? QString() : quadro->lblConexao->text();
+                TestDatabase::startServer();
+                parado = false;
+                quadro->tmrAtualizacaoTimer();
+                cartao = quadro->Planilha->cell(1, 1);
+                linhaDepois = !quadro->lblConexao->isHidden();
+                quadro->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        QCOMPARE(executaPrograma({QStringLiteral("ordem-producao"), QStringLiteral("--painel")}), 0);
+        QCOMPARE(modais, QStringList{QStringLiteral("TfrmStatusGeral")});
+        QVERIFY2(avisosAoAbrir.isEmpty(), qPrintable(avisosAoAbrir.join(u'|')));
+        QVERIFY2(linhaAoAbrir.startsWith(QStringLiteral("sem conexão desde ")), qPrintable(linhaAoAbrir));
+        QVERIFY2(cartao.contains(QStringLiteral(" BARRAS....: 000007\r")), qPrintable(cartao));
+        QVERIFY(!linhaDepois);
+        QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
+    }
+
     void wallDisplayWithAWrongBoardSettingSaysItAndEnds_data()
     {
         QTest::addColumn<QString>("chave");
@@ -344,6 +388,8 @@ private Q_SLOTS:
         QTest::newRow("zoom not a number") << QStringLiteral("board/zoom") << QStringLiteral("grande");
         QTest::newRow("zoom too large") << QStringLiteral("board/zoom") << QStringLiteral("9");
         QTest::newRow("refresh beyond a day") << QStringLiteral("board/refreshSeconds") << QStringLiteral("4294967");
+        QTest::newRow("zoom nan") << QStringLiteral("board/zoom") << QStringLiteral("nan");
+        QTest::newRow("refresh negative") << QStringLiteral("board/refreshSeconds") << QStringLiteral("-1");
     }
 
     void wallDisplayWithAWrongBoardSettingSaysItAndEnds()

@@ -135,6 +135,10 @@ private:
     // until a cut says stop.
     void pump(Pair &pair, int direction)
     {
+        if (silent()) {
+            pair.pending[direction].clear();
+            return;
+        }
         if (direction == ToServer && !pair.serverReady)
             return;
         QTcpSocket *to = direction == ToServer ? pair.server : pair.client;
@@ -163,6 +167,12 @@ private:
                 return;
             }
         }
+    }
+
+    bool silent() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->silent;
     }
 
     void packetStarts(Pair &pair, int direction, qint64 size, int sequence, const QByteArray &in)
@@ -270,6 +280,12 @@ void FaultProxy::startConversation(const QList<Cut> &cuts)
     m_state->cuts = cuts;
     m_state->fired = QList<bool>(cuts.size(), false);
     m_state->cutsMade = 0;
+}
+
+void FaultProxy::silence()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silent = true;
 }
 
 QList<FaultProxy::Exchange> FaultProxy::conversation() const

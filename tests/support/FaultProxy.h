@@ -67,6 +67,10 @@ public:
     // What passed since startConversation().
     QList<Exchange> conversation() const;
     int cutsMade() const;
+    // A silent link, as a pulled cable or a dead switch makes it: from here
+    // on nothing passes either way (what arrives is dropped) and nothing is
+    // closed; new connections are taken and hear nothing either.
+    void silence();
 
     // Every place of a recorded conversation where a connection can break:
     // before each command and in its middle, and before each packet of its
@@ -85,6 +89,7 @@ private:
         QList<Cut> cuts;
         QList<bool> fired;
         int cutsMade = 0;
+        bool silent = false;
     };
 
     std::unique_ptr<QThread> m_thread;

@@ -8,6 +8,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -186,6 +191,10 @@ void Connection::openWithAfterConnect()
     // hook is worth one more opening.
     for (int attempt = 1;; ++attempt) {
         connectHandle();
+        {
+            const std::lock_guard lock(m_socketMutex);
+            m_socketFd = static_cast<int>(mysql_get_socket(m_mysql));
+        }
         m_opening = true;
         try {
             if (m_afterConnect)
@@ -212,6 +221,12 @@ void Connection::openWithAfterConnect()
 
 void Connection::dropHandle()
 {
+    {
+        // Once cleared, no other thread shuts down a socket number that the
+        // system may give to something else after mysql_close.
+        const std::lock_guard lock(m_socketMutex);
+        m_socketFd = -1;
+    }
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
@@ -220,8 +235,49 @@ void Connection::dropHandle()
     // reopen the connection and run outside the transaction.
 }
 
+void Connection::shutDownSocket()
+{
+    const std::lock_guard lock(m_socketMutex);
+    if (m_socketFd >= 0)
+        ::shutdown(m_socketFd, SHUT_RDWR);
+}
+
+void Connection::abandon()
+{
+    m_abandoned = true;
+    shutDownSocket();
+}
+
+bool Connection::pingWithinDeadline()
+{
+    // Connector/C sets a handle's read timeout once, at connect: a shorter
+    // wait for this one answer needs the ping on a thread of its own, and a
+    // shut-down socket to end it when the deadline passes.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    int result = 1;
+    std::thread pinger([&] {
+        const int pinged = mysql_ping(m_mysql);
+        const std::lock_guard lock(mutex);
+        result = pinged;
+        done = true;
+        answered.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        if (!answered.wait_for(lock, std::chrono::milliseconds(m_pingDeadlineMs), [&done] { return done; })) {
+            lock.unlock();
+            shutDownSocket();
+        }
+    }
+    pinger.join();
+    return result == 0;
+}
+
 void Connection::open()
 {
+    m_abandoned = false;
     if (isOpen())
         return;
     openWithAfterConnect();
@@ -236,6 +292,9 @@ void Connection::close()
 
 void Connection::reconnect()
 {
+    if (m_abandoned)
+        throw Error(ErrorCode::NotConnected, QStringLiteral("A conexão com o banco de dados não está aberta"),
+                    Error::Outcome::NotSent);
     ++m_reconnects;
     openWithAfterConnect();
     if (m_onReconnect)
@@ -264,7 +323,7 @@ void Connection::ensureUsable(bool mayReconnect)
     }
     if (m_inTransaction || m_sinceLastUse.elapsed() < m_pingAfterIdleMs)
         return;
-    if (mysql_ping(m_mysql) != 0) {
+    if (!pingWithinDeadline()) {
         dropHandle();
         reconnect();
     }

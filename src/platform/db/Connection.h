@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 struct st_mysql;
 
@@ -55,6 +57,10 @@ public:
     QString tlsCipher() const;
     // A statement after this much idle time is preceded by a ping.
     void setPingAfterIdleMs(int milliseconds) { m_pingAfterIdleMs = milliseconds; }
+    // How long that ping may wait for its answer before the link counts as
+    // dead (a link that drops packets would keep it for the read timeout).
+    void setPingDeadlineMs(int milliseconds) { m_pingDeadlineMs = milliseconds; }
+    int pingDeadlineMs() const { return m_pingDeadlineMs; }
 
     // Runs after every successful opening, inside it: a hook that throws, or
     // that loses the connection, makes the opening fail and leaves the
@@ -66,6 +72,11 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
+    // From any thread, for a program that leaves while another thread waits
+    // on this connection: the statement or ping in progress fails at once
+    // (a login in progress still runs to its connect timeout) and no
+    // statement opens the connection again until open().
+    void abandon();
 
     // A complete SQL string literal for this connection: the text escaped
     // by the server's own rules for its character set and SQL mode.
@@ -111,6 +122,11 @@ private:
     void openWithAfterConnect();
     void dropHandle();
     void ensureUsable(bool mayReconnect);
+    // mysql_ping bounded by m_pingDeadlineMs: false when the server did not
+    // answer in time or the link is broken.
+    bool pingWithinDeadline();
+    // Wakes a thread blocked on the open handle's socket.
+    void shutDownSocket();
     void reconnect();
     // The open handle; throws when there is none, so that the client
     // library is never called with a null one.
@@ -135,6 +151,7 @@ private:
     unsigned m_writeTimeout = 60;
     TlsOptions m_tls;
     int m_pingAfterIdleMs = 1000;
+    int m_pingDeadlineMs = 2000;
     std::function<void()> m_afterConnect;
     std::function<void(int)> m_onReconnect;
 
@@ -144,6 +161,11 @@ private:
     bool m_wroteInTransaction = false; // a write was sent since START TRANSACTION
     int m_reconnects = 0;
     QElapsedTimer m_sinceLastUse;
+    // The open handle's socket, for abandon() and the ping's deadline from
+    // another thread: -1 while there is none; changed under m_socketMutex.
+    std::mutex m_socketMutex;
+    int m_socketFd = -1;
+    std::atomic<bool> m_abandoned = false;
 };
 
 } // namespace db

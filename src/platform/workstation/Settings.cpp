@@ -500,8 +500,9 @@ double Settings::boardZoom() const
         return 1.0;
     bool ok = false;
     const double zoom = configured.toDouble(&ok);
-    // Beyond these the cards are unreadable or one card fills the screen.
-    if (!ok || zoom < 0.5 || zoom > 4.0)
+    // Beyond these the cards are unreadable or one card fills the screen;
+    // written so that "nan", which compares false with everything, fails.
+    if (!ok || !(zoom >= 0.5 && zoom <= 4.0))
         throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de 0.5 a 4.0, como 1.5"));
     return zoom;
 }

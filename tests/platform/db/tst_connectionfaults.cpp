@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -71,6 +72,14 @@ private:
         connection->setPort(m_proxy->port());
         connection->setPingAfterIdleMs(24 * 60 * 60 * 1000);
         return connection;
+    }
+
+    // Timeouts apply from the next opening on.
+    void reopenWithTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds)
+    {
+        connection().setTimeouts(connectSeconds, readSeconds, writeSeconds);
+        connection().close();
+        connection().open();
     }
 
     qint64 replySize(const FaultProxy::Exchange &exchange)
@@ -148,9 +157,7 @@ private Q_SLOTS:
     // double the wait); it fails as a read, saying nothing was written.
     void aReadThatRanIntoTheReadTimeoutIsNotSentAgain()
     {
-        connection().setTimeouts(10, 1, 10);
-        connection().close();
-        connection().open();
+        reopenWithTimeouts(10, 1, 10);
         m_proxy->startConversation();
         try {
             connection().run(QStringLiteral("SELECT SLEEP(4)"), Kind::Read);
@@ -164,6 +171,61 @@ private Q_SLOTS:
         QCOMPARE(m_proxy->conversation().size(), 1);
         connection().setTimeouts(10, 60, 60);
         QCOMPARE(viaRun(connection()), QStringLiteral("rows:%1:%1").arg(Rows));
+    }
+
+    // A link that goes silent (packets dropped, nothing closed) while the
+    // connection is idle: the ping before the next statement gives up after
+    // its own deadline instead of the read timeout, the reopening after the
+    // connect timeout, and the statement fails without being sent, saying
+    // so, whether it reads or writes.
+    void aStatementAfterIdleOnASilentLinkFailsWithinTheConnectTimeout_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("read") << Kind::Read;
+        QTest::newRow("write") << Kind::Write;
+    }
+
+    void aStatementAfterIdleOnASilentLinkFailsWithinTheConnectTimeout()
+    {
+        QFETCH(Kind, kind);
+        constexpr int ConnectSeconds = 3;
+        connection().setPingAfterIdleMs(100);
+        reopenWithTimeouts(ConnectSeconds, 60, 60);
+        QTest::qWait(300);
+        m_proxy->silence();
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            connection().run(QStringLiteral("UPDATE linhas SET texto = 'y' WHERE id = 1"), kind);
+            QFAIL("a statement on a silent link must fail");
+        } catch (const db::Error &error) {
+            QVERIFY(error.connectionLost());
+            QCOMPARE(error.outcome(), db::Error::Outcome::NotSent);
+            QVERIFY2(saysNothingWasWritten(error), qPrintable(error.userMessage()));
+        }
+        // Ping deadline plus connect timeout; waiting the read timeout takes over 60 s.
+        QVERIFY2(waited.elapsed() < (connection().pingDeadlineMs() + ConnectSeconds * 1000) + 10000,
+                 qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT texto FROM linhas WHERE id = 1")).value(0), QString(150, u'x'));
+    }
+
+    // A write sent just before the link went silent waits for its answer up
+    // to the read timeout, is reported as of unknown outcome and is never
+    // sent again.
+    void aWriteSentIntoASilentLinkIsUnknownAndNotSentAgain()
+    {
+        reopenWithTimeouts(3, 2, 2);
+        m_proxy->silence();
+        try {
+            connection().run(QStringLiteral("UPDATE linhas SET texto = 'y' WHERE id = 1"), Kind::Write);
+            QFAIL("a write on a silent link must fail");
+        } catch (const db::Error &error) {
+            QVERIFY(error.connectionLost());
+            QCOMPARE(error.outcome(), db::Error::Outcome::Unknown);
+            QVERIFY2(error.userMessage().contains(QStringLiteral("não é possível saber")), qPrintable(error.userMessage()));
+        }
+        QCOMPARE(connection().reconnectCount(), 0);
+        QVERIFY(!connection().isOpen());
     }
 
     // The program's own refusals are numbered in its own range and are no
