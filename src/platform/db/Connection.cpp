@@ -8,7 +8,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -193,7 +197,7 @@ void Connection::openWithAfterConnect()
         connectHandle();
         {
             const std::lock_guard lock(m_socketMutex);
-            m_socketFd = static_cast<int>(mysql_get_socket(m_mysql));
+            m_socket = static_cast<long long>(mysql_get_socket(m_mysql));
         }
         m_opening = true;
         try {
@@ -225,7 +229,7 @@ void Connection::dropHandle()
         // Once cleared, no other thread shuts down a socket number that the
         // system may give to something else after mysql_close.
         const std::lock_guard lock(m_socketMutex);
-        m_socketFd = -1;
+        m_socket = -1;
     }
     if (m_mysql) {
         mysql_close(m_mysql);
@@ -238,8 +242,13 @@ void Connection::dropHandle()
 void Connection::shutDownSocket()
 {
     const std::lock_guard lock(m_socketMutex);
-    if (m_socketFd >= 0)
-        ::shutdown(m_socketFd, SHUT_RDWR);
+    if (m_socket < 0)
+        return;
+#ifdef _WIN32
+    ::shutdown(static_cast<SOCKET>(m_socket), SD_BOTH);
+#else
+    ::shutdown(static_cast<int>(m_socket), SHUT_RDWR);
+#endif
 }
 
 void Connection::abandon()

@@ -163,8 +163,9 @@ private:
     QElapsedTimer m_sinceLastUse;
     // The open handle's socket, for abandon() and the ping's deadline from
     // another thread: -1 while there is none; changed under m_socketMutex.
+    // Wide enough for a Windows SOCKET as for a POSIX descriptor.
     std::mutex m_socketMutex;
-    int m_socketFd = -1;
+    long long m_socket = -1;
     std::atomic<bool> m_abandoned = false;
 };
 
