@@ -197,7 +197,7 @@ void Connection::openWithAfterConnect()
         connectHandle();
         {
             const std::lock_guard lock(m_socketMutex);
-            m_socket = static_cast<long long>(mysql_get_socket(m_mysql));
+            m_linkSocket = static_cast<long long>(mysql_get_socket(m_mysql));
         }
         m_opening = true;
         try {
@@ -229,7 +229,7 @@ void Connection::dropHandle()
         // Once cleared, no other thread shuts down a socket number that the
         // system may give to something else after mysql_close.
         const std::lock_guard lock(m_socketMutex);
-        m_socket = -1;
+        m_linkSocket = -1;
     }
     if (m_mysql) {
         mysql_close(m_mysql);
@@ -242,12 +242,12 @@ void Connection::dropHandle()
 void Connection::shutDownSocket()
 {
     const std::lock_guard lock(m_socketMutex);
-    if (m_socket < 0)
+    if (m_linkSocket < 0)
         return;
 #ifdef _WIN32
-    ::shutdown(static_cast<SOCKET>(m_socket), SD_BOTH);
+    ::shutdown(static_cast<SOCKET>(m_linkSocket), SD_BOTH);
 #else
-    ::shutdown(static_cast<int>(m_socket), SHUT_RDWR);
+    ::shutdown(static_cast<int>(m_linkSocket), SHUT_RDWR);
 #endif
 }
 

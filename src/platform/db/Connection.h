@@ -165,7 +165,7 @@ private:
     // another thread: -1 while there is none; changed under m_socketMutex.
     // Wide enough for a Windows SOCKET as for a POSIX descriptor.
     std::mutex m_socketMutex;
-    long long m_socket = -1;
+    long long m_linkSocket = -1;
     std::atomic<bool> m_abandoned = false;
 };
 
