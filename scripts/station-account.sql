@@ -127,10 +127,12 @@ BEGIN NOT ATOMIC
               UNION ALL SELECT 'cadcomposicao') AS needed
         WHERE name NOT IN (SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE());
     IF missing_count = 1 THEN
-        SET error_text = CONCAT('Table ''', DATABASE(), '.', missing_tables, ''' doesn''t exist');
+        SET error_text = CONCAT('Table ''', DATABASE(), '.', missing_tables, ''' doesn''t exist',
+                                ' (or this login may not see it)');
         SIGNAL SQLSTATE '42S02' SET MYSQL_ERRNO = 1146, MESSAGE_TEXT = error_text;
     ELSEIF missing_count > 1 THEN
-        SET error_text = CONCAT('the tables ', missing_tables, ' don''t exist in ', DATABASE());
+        SET error_text = CONCAT('the tables ', missing_tables, ' don''t exist in ', DATABASE(),
+                                ' (or this login may not see them)');
         SIGNAL SQLSTATE '42S02' SET MYSQL_ERRNO = 1146, MESSAGE_TEXT = error_text;
     END IF;
 

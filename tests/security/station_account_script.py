@@ -325,6 +325,36 @@ def check_sequence(setup, runs, errors, stations, unchanged, number):
     return problems
 
 
+def check_step_refused_later():
+    """An administrator whose own rights fall short of a step after the
+    password was set: the message says the existing account was changed in
+    part, so that nobody takes it for unchanged."""
+    problems = []
+    database = f"contaestacao_{os.getpid()}_parte"
+    administrator = f"adm_t{os.getpid()}"
+    admin_query(f"DROP DATABASE IF EXISTS {database}; CREATE DATABASE {database}; "
+                + "".join(f"CREATE TABLE {database}.{table} (id INT);" for table in RIGHTS)
+                + f"CREATE USER {administrator}@localhost IDENTIFIED BY 'adm'; GRANT CREATE USER ON *.* TO"
+                  f" {administrator}@localhost; GRANT SELECT ON mysql.* TO {administrator}@localhost;"
+                  f" GRANT SELECT ON {database}.* TO {administrator}@localhost;")
+    try:
+        first = admin(stdin=set_variables({"user": FIRST, "host": "%", "password": "pa"}) + SCRIPT.read_text(),
+                      database=database)
+        if first.returncode != 0:
+            return [f"the first run failed: {first.stderr[-600:]}"]
+        result = subprocess.run(
+            ["mariadb", "--no-defaults", f"--socket={SERVER_DIR}/mysqld.sock", f"--user={administrator}", database],
+            input=set_variables({"user": FIRST, "host": "%", "password": "pb"}) + SCRIPT.read_text(),
+            capture_output=True, text=True, env=dict(os.environ, MYSQL_PWD="adm"), timeout=120)
+        if result.returncode == 0:
+            problems.append("the run of an administrator without the right to grant succeeded")
+        elif "has the new password and REQUIRE but only part of its rights" not in " ".join(result.stderr.split()):
+            problems.append(f"the message does not say the account was changed in part: {result.stderr[-400:]}")
+    finally:
+        admin_query(f"DROP USER IF EXISTS {FIRST}@'%', {administrator}@localhost; DROP DATABASE IF EXISTS {database}")
+    return problems
+
+
 def main():
     if not SERVER_DIR:
         print("ORDEM_TEST_DB_DIR is not set: start the private server (scripts/mariadb.sh) first", file=sys.stderr)
@@ -352,6 +382,14 @@ def main():
                 print(f"    {problem}")
         else:
             print(f"ok - one session: {name}")
+    problems = check_step_refused_later()
+    if problems:
+        failures += 1
+        print("FAIL - a step refused after the password was set")
+        for problem in problems:
+            print(f"    {problem}")
+    else:
+        print("ok - a step refused after the password was set")
     return 1 if failures else 0
 
 
