@@ -355,6 +355,14 @@ def check_step_refused_later():
     return problems
 
 
+def report(label, problems):
+    """Prints the case's line; whether it failed."""
+    print(f"{'FAIL' if problems else 'ok'} - {label}")
+    for problem in problems:
+        print(f"    {problem}")
+    return bool(problems)
+
+
 def main():
     if not SERVER_DIR:
         print("ORDEM_TEST_DB_DIR is not set: start the private server (scripts/mariadb.sh) first", file=sys.stderr)
@@ -364,32 +372,11 @@ def main():
     for way in (run_interactive, run_batch):
         for name, mode, variables, missing_tables, error in CASES:
             number += 1
-            label = f"{way.__name__[4:]}: {name}"
-            problems = check_case(way, mode, variables, missing_tables, error, number)
-            if problems:
-                failures += 1
-                print(f"FAIL - {label}")
-                for problem in problems:
-                    print(f"    {problem}")
-            else:
-                print(f"ok - {label}")
+            failures += report(f"{way.__name__[4:]}: {name}",
+                               check_case(way, mode, variables, missing_tables, error, number))
     for number, (name, setup, runs, errors, stations, unchanged) in enumerate(SEQUENCES):
-        problems = check_sequence(setup, runs, errors, stations, unchanged, number)
-        if problems:
-            failures += 1
-            print(f"FAIL - one session: {name}")
-            for problem in problems:
-                print(f"    {problem}")
-        else:
-            print(f"ok - one session: {name}")
-    problems = check_step_refused_later()
-    if problems:
-        failures += 1
-        print("FAIL - a step refused after the password was set")
-        for problem in problems:
-            print(f"    {problem}")
-    else:
-        print("ok - a step refused after the password was set")
+        failures += report(f"one session: {name}", check_sequence(setup, runs, errors, stations, unchanged, number))
+    failures += report("a step refused after the password was set", check_step_refused_later())
     return 1 if failures else 0
 
 
