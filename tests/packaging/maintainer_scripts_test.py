@@ -27,8 +27,8 @@ STUBS = {
     "addgroup": 'echo "addgroup $*" >>"$STUB_LOG"\n',
     "chown": 'echo "chown $*" >>"$STUB_LOG"\n'
              '[ -e "$2" ] || { echo "chown: cannot access \'$2\': No such file or directory" >&2; exit 1; }\n',
-    "mv": 'case " $STUB_FAIL " in *" mv "*) case "$1" in "$STUB_OLD"/*) echo "mv: No space left on device" >&2; exit 1;; '
-          "esac;; esac\nexec /bin/mv \"$@\"\n",
+    "mv": 'case " $STUB_FAIL " in *" mv "*) case "$1" in "$STUB_OLD"/*) echo "mv: No space left on device" >&2; '
+          'exit 1;; esac;; esac\nexec /bin/mv "$@"\n',
     "rm": 'for last; do :; done\n'
           'case " $STUB_FAIL " in *" rm "*) case "$last" in "$STUB_OLD"/*) echo "rm: Read-only file system" >&2; '
           'exit 1;; esac;; esac\nexec /bin/rm "$@"\n',
