@@ -17,7 +17,8 @@ literals kept whole), "%:" taken for "#"; #include, #include_next, #import
 and an imported header unit all count. An include whose operand is a macro
 cannot be checked and is refused: write the file's name. Conditional
 compilation is not evaluated: an include inside "#if 0" is checked all the
-same. A file that is not UTF-8 is read byte by byte (names are ASCII).
+same. A file that is not UTF-8 is named (the compiler reads sources as
+UTF-8) and read byte by byte all the same.
 
 Includes are resolved as the compiler resolves them: "quoted" first beside
 the including file, then in the src folder; <angled> in the src folder
@@ -179,18 +180,20 @@ def digit_separator(text, position):
     return start < position and (text[start].isdigit() or text[start] == ".")
 
 
-def source_text(path):
-    """The file's text, or None for a binary file."""
+def source_text(path, relative, problems):
+    """The file's text, or None for a binary file. One that is not UTF-8 is a
+    problem (the compiler reads sources as UTF-8), and is read byte by byte."""
     data = path.read_bytes()
     if b"\0" in data[:8192]:
         return None
     try:
         return data.decode("utf-8")
     except UnicodeDecodeError:
+        problems.append(f"{relative}: not UTF-8, as the compiler reads it: save it as UTF-8")
         return data.decode("latin-1")
 
 
-def included_names(path):
+def included_names(path, relative, problems):
     """(name, quoted) of each include of a source file, or of each header a
     form names, promoted widgets', <includes> and <includehints> alike (the
     generated ui_*.h finds them through the include path only); a name of
@@ -201,7 +204,7 @@ def included_names(path):
             if element.tag in ("header", "include", "includehint") and element.text and element.text.strip():
                 names.append((element.text.strip(), False))
         return names
-    text = source_text(path)
+    text = source_text(path, relative, problems)
     if text is None:
         return []
     text = without_comments(text)
@@ -230,13 +233,14 @@ def main():
         unit = unit_of(relative)
         graph.setdefault(unit, set())
         try:
-            names = included_names(path)
+            names = included_names(path, relative, problems)
         except (OSError, ElementTree.ParseError) as error:
             problems.append(f"{relative}: cannot be read: {error}")
             continue
         for name, quoted in names:
             if name is None:
-                problems.append(f"{relative}: #include {quoted} cannot be checked: write the file's name")
+                operand = quoted
+                problems.append(f"{relative}: #include {operand} cannot be checked: write the file's name")
                 continue
             included = resolve(source, path.parent, name, quoted)
             if included is None:

@@ -54,6 +54,10 @@ CASES = [
     ("a header of a layer above among a form's includes",
      {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h", includes=["shell/frmLogin.h"])},
      "stations/UPontoPartida.ui: includes shell/frmLogin.h"),
+    ("a header of a layer above among a form's include hints",
+     {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h").replace(
+         "<includes>", "<includehints><includehint>shell/frmLogin.h</includehint></includehints><includes>")},
+     "stations/UPontoPartida.ui: includes shell/frmLogin.h"),
     ("a circle closed by an include beside the file",
      {"stations/UPontoPartida.cpp": '#include "UEncaminhamento.h"\n'},
      "units include each other in a circle: stations/UEncaminhamento, stations/UPontoPartida"),
@@ -79,6 +83,8 @@ CASES = [
                                                                           '#include "shell/frmLogin.h"\n'}, UPWARD),
     ("a file that is not UTF-8", {"stations/UPontoPartida.cpp": b'// Produ\xe7\xe3o\n#include "shell/frmLogin.h"\n'},
      UPWARD),
+    ("a file that is not UTF-8 is named", {"stations/UPontoPartida.cpp": b'// Produ\xe7\xe3o\n'},
+     "stations/UPontoPartida.cpp: not UTF-8"),
     ("a binary file among the sources", {"shell/logo.png": b"\x89PNG\r\n\x1a\n\x00\x00#include \"x\"\xff\n"}, None),
 ] + [
     # Files of any other name the compiler includes.
