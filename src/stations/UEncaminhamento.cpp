@@ -150,8 +150,11 @@ void TfrmEncaminhamento::btnSairClick()
 
 void TfrmEncaminhamento::ListBox1KeyPress(QKeyEvent *Key)
 {
-    if (ehEnter(Key))
-        encaminha();
+    if (!ehEnter(Key))
+        return;
+    // The step's error is shown here, while the station's idle timer is off.
+    const stations::SemOciosoDuranteOPasso semOcioso(stations::Estacao::daJanela(this));
+    dialogs::guard(this, [this] { encaminha(); });
 }
 
 void TfrmEncaminhamento::done(int resultado)
