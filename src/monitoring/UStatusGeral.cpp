@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -103,7 +104,7 @@ int TfrmStatusGeral::alturaDoCartao() const
     return static_cast<int>(std::lround(AlturaDoCartao * m_zoom));
 }
 
-void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc, std::function<void()> abreConexao)
+void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc, AbreConexao abreConexao)
 {
     m_painel = true;
     m_saidaPeloEsc = saidaPeloEsc;
@@ -115,6 +116,8 @@ void TfrmStatusGeral::ligaPainelDeParede(bool saidaPeloEsc, std::function<void()
     edtCodigo->hide();
     Planilha->setSelectionMode(QAbstractItemView::NoSelection);
     Planilha->setFocusPolicy(Qt::NoFocus);
+    // Nobody scrolls a wall: the columns are fitted to the width instead.
+    Planilha->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TfrmStatusGeral::FormCreate()
@@ -136,6 +139,13 @@ void TfrmStatusGeral::FormCreate()
         segundos = SegundosDoPainelDeParede;
     if (segundos > 0)
         tmrAtualizacao->start(std::chrono::seconds(segundos));
+    if (m_painel && m_abreConexao) {
+        // A silent link would keep the window from showing until the first
+        // try gave up: the board shows empty, says so, and then connects.
+        m_primeiraAtualizacaoPendente = true;
+        mostraConectando();
+        return;
+    }
     btnAtualizar->click();
 }
 
@@ -161,15 +171,16 @@ void TfrmStatusGeral::atualiza()
     try {
         const QString filtroDoQuadro = filtro();
         const QDateTime agora = m_relogio();
+        // Once per outage: a wall left alone for a weekend must not fill the log.
+        const bool primeiraFalha = !m_semConexaoDesde.isValid();
         monitoring::QuadroStatus quadro;
         executaEmSegundoPlano([&] {
             if (m_abreConexao && !conexao().isOpen())
-                m_abreConexao();
+                m_abreConexao(primeiraFalha);
             quadro = leQuadro(filtroDoQuadro);
         });
         mostraQuadro(quadro, agora);
     } catch (const std::exception &erro) {
-        // Once per outage: a wall left alone for a weekend must not fill the log.
         if (!m_semConexaoDesde.isValid())
             workstation::SupportLog::write(QStringLiteral("PAINEL"), QString::fromUtf8(erro.what()));
         mostraSemConexao();
@@ -189,6 +200,12 @@ void TfrmStatusGeral::mostraSemConexao()
     lblConexao->show();
 }
 
+void TfrmStatusGeral::mostraConectando()
+{
+    lblConexao->setText(QStringLiteral("conectando ao banco de dados…"));
+    lblConexao->show();
+}
+
 void TfrmStatusGeral::showEvent(QShowEvent *event)
 {
     TfrmModelo::showEvent(event);
@@ -204,6 +221,11 @@ void TfrmStatusGeral::FormShow()
             move(tela->geometry().topLeft());
         }
         setWindowState(windowState() | Qt::WindowFullScreen);
+        if (m_primeiraAtualizacaoPendente) {
+            // After the window has painted, like every other refresh.
+            m_primeiraAtualizacaoPendente = false;
+            QTimer::singleShot(0, this, [this] { atualiza(); });
+        }
         return;
     }
     // The board takes the whole screen.
@@ -290,8 +312,11 @@ void TfrmStatusGeral::mostraQuadro(const monitoring::QuadroStatus &quadro, const
     m_semConexaoDesde = QDateTime();
     lblConexao->hide();
 
-    Label1->setText(QStringLiteral("ÚLTIMA ATUALIZAÇÃO ") + agora.date().toString(db::shortDateFormat())
-                    + QLatin1Char(' ') + agora.time().toString(monitoring::FormatoHora));
+    // Each refresh of the wall display turns to the next page (back to the
+    // first after the last); the first shows the first.
+    m_pagina = m_ultimaAtualizacao.isEmpty() ? 0 : m_pagina + 1;
+    m_ultimaAtualizacao = QStringLiteral("ÚLTIMA ATUALIZAÇÃO ") + agora.date().toString(db::shortDateFormat())
+        + QLatin1Char(' ') + agora.time().toString(monitoring::FormatoHora);
     LimpaPlanilha(Planilha);
 
     // The grid keeps its shape where it can and is filled in place, so that a
@@ -327,5 +352,54 @@ void TfrmStatusGeral::mostraQuadro(const monitoring::QuadroStatus &quadro, const
         Planilha->setRowHeight(
             0, m_painel ? std::max(alturaPadrao, 3 * QFontMetrics(Planilha->font()).lineSpacing() + 8) : alturaPadrao);
     }
+    if (m_painel)
+        distribuiColunas();
+    mostraUltimaAtualizacao();
     Q_EMIT quadroAtualizado();
+}
+
+void TfrmStatusGeral::distribuiColunas()
+{
+    const int departamentos = Planilha->colCount() - 1;
+    if (departamentos <= 0)
+        return;
+    const QSize area = Planilha->maximumViewportSize();
+    int largura = area.width();
+    int alturaDasLinhas = 0;
+    for (int r = 0; r < Planilha->rowCount(); ++r)
+        alturaDasLinhas += Planilha->rowHeight(r);
+    if (alturaDasLinhas > area.height())
+        largura -= Planilha->verticalScrollBar()->sizeHint().width();
+    const int minima = static_cast<int>(std::lround(LarguraMinimaDaColuna * m_zoom));
+    const int cabemNaTela = std::max(1, largura / minima);
+    m_paginas = (departamentos + cabemNaTela - 1) / cabemNaTela;
+    // Pages of even size: 9 departments where 8 fit make pages of 5 and 4, not 8 and 1.
+    const int porPagina = (departamentos + m_paginas - 1) / m_paginas;
+    if (m_pagina >= m_paginas || m_pagina < 0)
+        m_pagina = 0;
+    const int larguraDaColunaNaTela = std::max(1, std::min(larguraDaColuna(), largura / porPagina));
+    for (int c = 1; c <= departamentos; ++c) {
+        Planilha->setColWidth(c, larguraDaColunaNaTela);
+        // The grid's column 0 is the view's row header: department c is the view's column c - 1.
+        Planilha->setColumnHidden(c - 1, (c - 1) / porPagina != m_pagina);
+    }
+}
+
+void TfrmStatusGeral::mostraUltimaAtualizacao()
+{
+    if (m_paginas > 1)
+        Label1->setText(m_ultimaAtualizacao
+                        + QStringLiteral(" — página %1 de %2").arg(m_pagina + 1).arg(m_paginas));
+    else
+        Label1->setText(m_ultimaAtualizacao);
+}
+
+void TfrmStatusGeral::resizeEvent(QResizeEvent *event)
+{
+    TfrmModelo::resizeEvent(event);
+    // The wall display's first board may be drawn before its window takes the screen.
+    if (m_painel && !m_ultimaAtualizacao.isEmpty()) {
+        distribuiColunas();
+        mostraUltimaAtualizacao();
+    }
 }

@@ -55,7 +55,8 @@ int executaPainel(const workstation::Settings &settings)
     {
         std::unique_ptr<TfrmStatusGeral> painel(new TfrmStatusGeral(nullptr));
         frmStatusGeral = painel.get();
-        painel->ligaPainelDeParede(saidaPeloEsc, [] { frmOrdemProducao->abreConexaoSemAviso(); });
+        painel->ligaPainelDeParede(
+            saidaPeloEsc, [](bool registraFalhas) { frmOrdemProducao->abreConexaoSemAviso(registraFalhas); });
         painel->cria();
         painel->setWindowState(Qt::WindowFullScreen);
         dialogs::showModal(painel.get());

@@ -183,7 +183,7 @@ void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
     UniConnection1.setTls(settings.databaseTls());
 }
 
-void TfrmOrdemProducao::abreConexaoSemAviso()
+void TfrmOrdemProducao::abreConexaoSemAviso(bool registraFalhas)
 {
     const workstation::Settings settings = workstation::Settings::current();
     UniConnection1.setPassword(settings.databasePassword1());
@@ -191,13 +191,23 @@ void TfrmOrdemProducao::abreConexaoSemAviso()
         UniConnection1.open();
         return;
     } catch (const db::Error &erro) {
+        // The second try's refusal would hide this one's reason (a wrong
+        // database name, say).
+        if (registraFalhas)
+            registraFalhaDeConexao(QStringLiteral("senha 1"), erro);
         // A server that is not there refuses neither password: the second
         // try would only wait once more.
         if (erro.connectionLost())
             throw;
     }
     UniConnection1.setPassword(settings.databasePassword2());
-    UniConnection1.open();
+    try {
+        UniConnection1.open();
+    } catch (const db::Error &erro) {
+        if (registraFalhas)
+            registraFalhaDeConexao(QStringLiteral("senha 2"), erro);
+        throw;
+    }
 }
 
 bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)

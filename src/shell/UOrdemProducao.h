@@ -52,8 +52,9 @@ public:
     // False only for a wrong setting, which has been shown.
     bool FormCreatePainel();
     // Opens the connection with either of the suite's passwords; throws the
-    // failure instead of showing it.
-    void abreConexaoSemAviso();
+    // failure instead of showing it, and leaves each try's reason in the
+    // support log when `registraFalhas` (once per outage, not per retry).
+    void abreConexaoSemAviso(bool registraFalhas);
 
     // Opens a working screen: created with this window as its owner, held in
     // its program-wide instance while it is shown modally, then destroyed and

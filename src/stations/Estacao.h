@@ -39,6 +39,9 @@ public:
     virtual QString pesoDigitado() const = 0;
     // Starts the idle timer again (it asks for a login after a minute).
     virtual void religaTimerOcioso() = 0;
+    // Stops it: a login opened over a step that waits on the server would
+    // try that server again and contradict the step's own message.
+    virtual void paraTimerOcioso() = 0;
 
     // Records a step on the looked-up item (see TfrmPontoPartida::gravaPasso).
     virtual void gravaPasso(db::Query &consulta, const QString &codItem, const StepStatements &passo) = 0;
@@ -50,6 +53,29 @@ public:
 
 protected:
     ~Estacao() = default;
+};
+
+// The idle timer is off while a step is recorded and its messages are
+// shown, and starts afresh when they are over. Takes no station (nullptr).
+class SemOciosoDuranteOPasso
+{
+public:
+    explicit SemOciosoDuranteOPasso(Estacao *estacao)
+        : m_estacao(estacao)
+    {
+        if (m_estacao)
+            m_estacao->paraTimerOcioso();
+    }
+    ~SemOciosoDuranteOPasso()
+    {
+        if (m_estacao)
+            m_estacao->religaTimerOcioso();
+    }
+    SemOciosoDuranteOPasso(const SemOciosoDuranteOPasso &) = delete;
+    SemOciosoDuranteOPasso &operator=(const SemOciosoDuranteOPasso &) = delete;
+
+private:
+    Estacao *m_estacao;
 };
 
 inline Estacao *Estacao::daJanela(QObject *janela)

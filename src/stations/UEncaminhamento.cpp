@@ -265,6 +265,8 @@ void TfrmEncaminhamento::encaminha()
             = linha(statements::routingOpening(conexao(), RoutingOpening::SendOnAfterFinish, quem, item, *peso, para));
     }
 
+    // From the step to its messages; the workshop lookup above keeps the idle timer.
+    const SemOciosoDuranteOPasso semOcioso(estacao);
     try {
         estacao->gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
@@ -279,7 +281,8 @@ void TfrmEncaminhamento::encaminha()
     } catch (const db::Error &erro) {
         // Nothing was written; support reads the statement beside the fields.
         estacao->mostraComandoQueFalhou(erro);
-        throw;
+        dialogs::reportError(this, erro);
+        return;
     }
 
     // Closed first, so that the station, cleared, has the focus back for the next scan.

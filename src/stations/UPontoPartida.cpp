@@ -445,6 +445,7 @@ void TfrmPontoPartida::recebeItem(const QString &peso)
 {
     using namespace stations;
     using statements::Permanencia;
+    const SemOciosoDuranteOPasso semOcioso(this);
     const Operator quem{LoginUsuario, CodUsuario};
     const OrderItem item = itemConsultado();
     const Destination mesmaReparticao{UltimoCodReparticao, UltimaReparticao, UltimoCodFornec};
@@ -500,6 +501,11 @@ QString TfrmPontoPartida::pesoDigitado() const
 void TfrmPontoPartida::religaTimerOcioso()
 {
     Timer1->start();
+}
+
+void TfrmPontoPartida::paraTimerOcioso()
+{
+    Timer1->stop();
 }
 
 void TfrmPontoPartida::limpaEstacao()

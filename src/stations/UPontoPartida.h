@@ -102,6 +102,7 @@ public:
     stations::OrderItem itemConsultado() const override;
     QString pesoDigitado() const override;
     void religaTimerOcioso() override;
+    void paraTimerOcioso() override;
     // After a recorded step: fields and lines empty, the item row closed,
     // ready for the next scan.
     void limpaEstacao() override;

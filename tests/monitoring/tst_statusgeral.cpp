@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -664,6 +665,101 @@ private Q_SLOTS:
             QVERIFY2(duracao < m_conexao->pingDeadlineMs() + SegundosParaConectar * 1000 + 10000,
                      qPrintable(QString::number(duracao)));
         }
+    }
+
+    // The wall display opens its own connection: on a silent link the first
+    // try hangs until its timeout, and the window must be there meanwhile,
+    // saying it connects, and close on Esc (kioskExit).
+    void painelAbreAntesDaPrimeiraConexao()
+    {
+        departamentos();
+        FaultProxy proxy;
+        m_conexao->close();
+        m_conexao->setPort(proxy.port());
+        m_conexao->setTimeouts(4, 60, 60);
+        proxy.silence();
+
+        auto tela = std::make_unique<TfrmStatusGeral>(nullptr, m_conexao.get());
+        TfrmStatusGeral *quadro = tela.get();
+        bool tentou = false;
+        tela->ligaPainelDeParede(true, [this, &tentou](bool) {
+            tentou = true;
+            m_conexao->open();
+        });
+        bool visivel = false;
+        bool tentando = false;
+        QString linha;
+        bool fechou = false;
+        QTimer::singleShot(1500, quadro, [&] {
+            visivel = quadro->isVisible();
+            tentando = tentou;
+            linha = quadro->lblConexao->isHidden() ? QString() : quadro->lblConexao->text();
+            QTest::keyClick(quadro, Qt::Key_Escape);
+            fechou = !quadro->isVisible();
+        });
+        tela->cria();
+        tela->show();
+        // Until the hanging try has given up, with the window closed.
+        QVERIFY(QTest::qWaitFor([&] { return fechou && !tela->lblConexao->text().startsWith(u"conectando"); }, 20000));
+        QVERIFY(visivel);
+        QVERIFY(tentando);
+        QCOMPARE(linha, QStringLiteral("conectando ao banco de dados…"));
+        QVERIFY(fechou);
+    }
+
+    // A television of 1920×1080 at zoom 1.5: nobody scrolls a wall, so
+    // every department is seen, sharing the width or a page at a time
+    // (turned at each refresh, said in the header line).
+    void painelMostraTodosOsDepartamentos_data()
+    {
+        QTest::addColumn<int>("departamentos");
+        QTest::addColumn<int>("paginas");
+        QTest::addColumn<bool>("larguraCheia"); // the columns keep their zoomed width
+        QTest::newRow("3 fit as they are") << 3 << 1 << true;
+        QTest::newRow("8 share the width") << 8 << 1 << false;
+        QTest::newRow("20 take pages") << 20 << 3 << false;
+    }
+
+    void painelMostraTodosOsDepartamentos()
+    {
+        QFETCH(int, departamentos);
+        QFETCH(int, paginas);
+        QFETCH(bool, larguraCheia);
+        m_estacao->writeSettings({{QStringLiteral("board/zoom"), QStringLiteral("1.5")}});
+        setores(departamentos);
+        for (int i = 1; i <= departamentos; ++i)
+            aberto(i, i, 10, 42);
+        const auto tela = abrePainel();
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        tela->setFixedSize(1920, 1080);
+        QTRY_VERIFY(tela->Planilha->width() > 1900);
+
+        QSet<int> vistos;
+        for (int vez = 0; vez < paginas + 1; ++vez) {
+            if (vez > 0)
+                tela->tmrAtualizacaoTimer();
+            QCOMPARE(tela->paginas(), paginas);
+            const int pagina = vez % paginas;
+            QCOMPARE(tela->pagina(), pagina);
+            QCOMPARE(tela->Label1->text().endsWith(QStringLiteral(" — página %1 de %2").arg(pagina + 1).arg(paginas)),
+                     paginas > 1);
+            QVERIFY(!tela->Planilha->horizontalScrollBar()->isVisible());
+            const int visivel = tela->Planilha->viewport()->width();
+            // The view's column c is department c + 1 (the grid's column 0 is the row header).
+            for (int c = 0; c < departamentos; ++c) {
+                if (tela->Planilha->isColumnHidden(c))
+                    continue;
+                const int x = tela->Planilha->columnViewportPosition(c);
+                const int largura = tela->Planilha->columnWidth(c);
+                QVERIFY2(x >= 0 && x + largura <= visivel,
+                         qPrintable(QStringLiteral("%1: %2+%3 > %4").arg(c).arg(x).arg(largura).arg(visivel)));
+                QVERIFY(largura >= std::lround(TfrmStatusGeral::LarguraMinimaDaColuna * tela->zoom()));
+                QCOMPARE(largura == tela->larguraDaColuna(), larguraCheia);
+                vistos.insert(c);
+            }
+        }
+        QCOMPARE(vistos.size(), departamentos);
     }
 
     void limpaPlanilhaDeixaOsCabecalhos()

@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/StringGrid.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/Programa.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
@@ -12,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +59,19 @@ private:
             QTest::keyClick(login->ValorSenha, Qt::Key_Return);
             return login->result();
         };
+    }
+
+    // The wall display connects once its window shows: shows it and waits
+    // until that first refresh is over (the board or the outage line).
+    static bool primeiraAtualizacao(TfrmStatusGeral *quadro)
+    {
+        quadro->show();
+        return QTest::qWaitFor(
+            [quadro] {
+                return quadro->lblConexao->isHidden()
+                    || !quadro->lblConexao->text().startsWith(QStringLiteral("conectando"));
+            },
+            20000);
     }
 
     void abreJanelaPrincipal()
@@ -308,10 +324,12 @@ private Q_SLOTS:
         bool telaCheia = false;
         bool instancia = false;
         bool principalVisivel = true;
+        bool atualizou = false;
         QString cartao;
         m_seam->onModal = [&](QDialog *janela) {
             modais.append(QString::fromLatin1(janela->metaObject()->className()));
             if (auto *quadro = qobject_cast<TfrmStatusGeral *>(janela)) {
+                atualizou = primeiraAtualizacao(quadro);
                 painel = quadro->painelDeParede();
                 telaCheia = quadro->windowState().testFlag(Qt::WindowFullScreen);
                 instancia = frmStatusGeral == quadro;
@@ -329,6 +347,7 @@ private Q_SLOTS:
         };
         QCOMPARE(executaPrograma({QStringLiteral("ordem-producao"), QStringLiteral("--painel")}), 0);
         QCOMPARE(modais, QStringList{QStringLiteral("TfrmStatusGeral")});
+        QVERIFY(atualizou);
         QVERIFY(painel);
         QVERIFY(telaCheia);
         QVERIFY(instancia);
@@ -361,6 +380,7 @@ private Q_SLOTS:
         m_seam->onModal = [&](QDialog *janela) {
             modais.append(QString::fromLatin1(janela->metaObject()->className()));
             if (auto *quadro = qobject_cast<TfrmStatusGeral *>(janela)) {
+                primeiraAtualizacao(quadro);
                 avisosAoAbrir = m_seam->texts();
                 linhaAoAbrir = quadro->lblConexao->isHidden() ? QString() : quadro->lblConexao->text();
                 TestDatabase::startServer();
@@ -378,6 +398,35 @@ private Q_SLOTS:
         QVERIFY2(linhaAoAbrir.startsWith(QStringLiteral("sem conexão desde ")), qPrintable(linhaAoAbrir));
         QVERIFY2(cartao.contains(QStringLiteral(" BARRAS....: 000007\r")), qPrintable(cartao));
         QVERIFY(!linhaDepois);
+        QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
+    }
+
+    // Support reads why each password's try failed: the second one's
+    // refusal must not hide the first one's reason.
+    void wallDisplayLogsTheReasonOfEachTry()
+    {
+        m_station->pointAt(QStringLiteral("nao_existe_este_banco"));
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+        QString linha;
+        m_seam->onModal = [&](QDialog *janela) {
+            if (auto *quadro = qobject_cast<TfrmStatusGeral *>(janela)) {
+                primeiraAtualizacao(quadro);
+                linha = quadro->lblConexao->text();
+                // A second outage refresh logs nothing more.
+                quadro->tmrAtualizacaoTimer();
+                quadro->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        QCOMPARE(executaPrograma({QStringLiteral("ordem-producao"), QStringLiteral("--painel")}), 0);
+        QVERIFY2(linha.startsWith(QStringLiteral("sem conexão desde ")), qPrintable(linha));
+        QFile arquivo(workstation::SupportLog::defaultFilePath());
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QString registrado = QString::fromUtf8(arquivo.readAll());
+        const QRegularExpression primeira(QStringLiteral("CONEXAO.*senha 1\\): .*nao_existe_este_banco"));
+        QVERIFY2(registrado.contains(primeira), qPrintable(registrado));
+        QCOMPARE(registrado.count(QStringLiteral("senha 1)")), 1);
+        QVERIFY2(registrado.contains(QStringLiteral("senha 2)")), qPrintable(registrado));
         QVERIFY2(m_seam->shown.isEmpty(), qPrintable(m_seam->texts().join(u'|')));
     }
 

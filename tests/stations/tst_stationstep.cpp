@@ -1,5 +1,7 @@
 #include "StationSession.h"
 
+#include "support/FaultProxy.h"
+
 #include "platform/db/Connection.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -189,6 +192,41 @@ private Q_SLOTS:
         QVERIFY(estacao()->Memo1->isHidden());
         QCOMPARE(logLinesWith(inTheLog), notice ? 2 : 0);
         QCOMPARE(logLinesWith(u"| CONEXAO |"_s), 1);
+    }
+
+    void aStepOnASilentLinkShowsOneMessageAndNoLogin_data() { aHeldItemIsReportedAndNothingIsWritten_data(); }
+
+    // The link goes silent inside the step: the write waits out the read
+    // timeout, longer than the idle time. The step's own message is the
+    // only one: no login opens over it to try the silent link again.
+    void aStepOnASilentLinkShowsOneMessageAndNoLogin()
+    {
+        QFETCH(bool, routing);
+        fx().addVisit(1001, routing ? u"INICIADO"_s : u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        FaultProxy proxy;
+        db::Connection &link = frmOrdemProducao->UniConnection1;
+        link.close();
+        link.setPort(proxy.port());
+        link.setTimeouts(2, 3, 3);
+        link.open();
+        estacao()->Timer1->setInterval(1500);
+        stations::testing::setStepProbe([&proxy](stations::testing::StepPoint point, db::Connection &) {
+            if (point == stations::testing::StepPoint::ItemLocked)
+                proxy.silence();
+        });
+        s().scan(u"1001"_s);
+        confirm();
+        // A timer that expired during the step would fire now.
+        QTest::qWait(300);
+
+        const QStringList messages = s().takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(!messages[0].startsWith(u"Não foi possível falar"_s),
+                 qPrintable(messages[0]));
+        QVERIFY2(!s().shownModally.contains(u"Login"_s), qPrintable(s().shownModally.join(u',')));
+        // The idle timer runs again, afresh, once the step is over.
+        QVERIFY(estacao()->Timer1->isActive());
+        QVERIFY(estacao()->Timer1->remainingTime() > 1000);
     }
 
     // What Memo1 shows support goes to the support log too.
