@@ -137,6 +137,8 @@ public:
 
     // Any value by "section/key"; empty when absent.
     QString value(const QString &key, const QString &fallback = {}) const;
+    // Whether a file has the key, even with an empty value.
+    bool isWritten(const QString &key) const;
 
 private:
     // The user's file, when it is the user's own, without the system's keys.
@@ -147,8 +149,6 @@ private:
     // (but the workstation root, which is chosen before that file is found).
     void overrideWith(const Settings &user);
     QString required(const QString &key) const;
-    // Whether a file has the key, even with an empty value.
-    bool isWritten(const QString &key) const;
     // The lines on the files that were not read at all.
     QString refusals() const;
     // A whole number from lowest to highest; a key no file has gives the
