@@ -214,6 +214,7 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
         UniConnection1.open();
         return true;
     } catch (const db::Error &erro) {
+        registraFalhaDeConexao(QStringLiteral("senha 1"), erro);
         if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
@@ -222,11 +223,22 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
         UniConnection1.open();
         return true;
     } catch (const db::Error &erro) {
+        registraFalhaDeConexao(QStringLiteral("senha 2"), erro);
         if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
     dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
     return false;
+}
+
+void TfrmOrdemProducao::registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const
+{
+    // The box says only that it failed; support needs where and why.
+    workstation::SupportLog::write(
+        QStringLiteral("CONEXAO"),
+        QStringLiteral("Não conectou a %1:%2 (banco %3, usuário %4, %5): %6")
+            .arg(UniConnection1.server(), QString::number(UniConnection1.port()), UniConnection1.database(),
+                 UniConnection1.userName(), tentativa, erro.userMessage()));
 }
 
 bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Settings &settings)

@@ -116,6 +116,7 @@ private:
     bool conecta(const workstation::Settings &settings);
     // The start ends: the encrypted link the settings ask for could not be opened.
     bool falhaDoTls(const db::Error &erro, const workstation::Settings &settings);
+    void registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const;
 
     bool m_encerrado = false;
     bool m_centralizada = false;

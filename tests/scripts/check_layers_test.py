@@ -38,6 +38,7 @@ CLEAN = {
 }
 
 # name, files changed or added, a text the check must print (None: passes).
+UPWARD = "stations/UPontoPartida.cpp: includes shell/frmLogin.h"
 CASES = [
     ("clean tree", {}, None),
     ("a layer above through ..", {"stations/UPontoPartida.cpp": '#include "../shell/UOrdemProducao.h"\n'},
@@ -53,9 +54,45 @@ CASES = [
     ("a header of a layer above among a form's includes",
      {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h", includes=["shell/frmLogin.h"])},
      "stations/UPontoPartida.ui: includes shell/frmLogin.h"),
+    ("a header of a layer above among a form's include hints",
+     {"stations/UPontoPartida.ui": form("platform/widgets/Botao.h").replace(
+         "<includes>", "<includehints><includehint>shell/frmLogin.h</includehint></includehints><includes>")},
+     "stations/UPontoPartida.ui: includes shell/frmLogin.h"),
     ("a circle closed by an include beside the file",
      {"stations/UPontoPartida.cpp": '#include "UEncaminhamento.h"\n'},
      "units include each other in a circle: stations/UEncaminhamento, stations/UPontoPartida"),
+    # The spellings the preprocessor reads as an include, by its first phases.
+    ("a directive continued on the next line", {"stations/UPontoPartida.cpp": '#include \\\n"shell/frmLogin.h"\n'},
+     UPWARD),
+    ("a comment in place of the space", {"stations/UPontoPartida.cpp": '#/**/include "shell/frmLogin.h"\n'}, UPWARD),
+    ("a comment before the name", {"stations/UPontoPartida.cpp": '# include /* x */ "shell/frmLogin.h"\n'}, UPWARD),
+    ("#import", {"stations/UPontoPartida.cpp": '#import "shell/frmLogin.h"\n'}, UPWARD),
+    ("#include_next", {"stations/UPontoPartida.cpp": '#include_next "shell/frmLogin.h"\n'}, UPWARD),
+    ("%: for #", {"stations/UPontoPartida.cpp": '%:include "shell/frmLogin.h"\n'}, UPWARD),
+    ("a header unit imported", {"stations/UPontoPartida.cpp": 'export import <shell/frmLogin.h>;\n'}, UPWARD),
+    ("a macro for the name", {"stations/UPontoPartida.cpp": '#define UP "shell/frmLogin.h"\n#include UP\n'},
+     "stations/UPontoPartida.cpp: #include UP cannot be checked: write the file's name"),
+    # Comments go, literals stay: what looks like a comment inside one opens none.
+    ("includes inside comments are none", {"stations/UPontoPartida.cpp": '/* #include "shell/frmLogin.h" */\n'
+                                                                         '// #include "shell/frmLogin.h"\n'}, None),
+    ("a comment's opening inside a string", {"stations/UPontoPartida.cpp": 'auto s = "/*";\n'
+                                                                           '#include "shell/frmLogin.h"\n'}, UPWARD),
+    ("a raw string with a quote", {"stations/UPontoPartida.cpp": 'auto s = R"x(" /*)x";\n'
+                                                                 '#include "shell/frmLogin.h"\n'}, UPWARD),
+    ("digit separators are no characters", {"stations/UPontoPartida.cpp": "int n = 1'000'000; // '/*'\n"
+                                                                          '#include "shell/frmLogin.h"\n'}, UPWARD),
+    ("a file that is not UTF-8", {"stations/UPontoPartida.cpp": b'// Produ\xe7\xe3o\n#include "shell/frmLogin.h"\n'},
+     UPWARD),
+    ("a file that is not UTF-8 is named", {"stations/UPontoPartida.cpp": b'// Produ\xe7\xe3o\n'},
+     "stations/UPontoPartida.cpp: not UTF-8"),
+    ("a binary file among the sources", {"shell/logo.png": b"\x89PNG\r\n\x1a\n\x00\x00#include \"x\"\xff\n"}, None),
+] + [
+    # Files of any other name the compiler includes.
+    (f"a {extension} file included by a unit",
+     {f"stations/detalhe{extension}": '#include "shell/frmLogin.h"\n',
+      "stations/UPontoPartida.cpp": f'#include "detalhe{extension}"\n'},
+     f"stations/detalhe{extension}: includes shell/frmLogin.h")
+    for extension in (".inl", ".hpp", ".cc", ".cxx", ".ipp", ".tpp")
 ]
 
 
@@ -66,12 +103,16 @@ class CheckLayersTest(unittest.TestCase):
                 source = pathlib.Path(folder) / "src"
                 for relative, text in {**CLEAN, **changes}.items():
                     (source / relative).parent.mkdir(parents=True, exist_ok=True)
-                    (source / relative).write_text(text)
+                    if isinstance(text, bytes):
+                        (source / relative).write_bytes(text)
+                    else:
+                        (source / relative).write_text(text)
                 result = subprocess.run([sys.executable, str(CHECK), str(source)], capture_output=True, text=True)
                 if expected is None:
                     self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 else:
                     self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertNotIn("Traceback", result.stderr)
                     self.assertIn(expected, result.stdout)
 
 

@@ -5,6 +5,9 @@ the client goes on after an error inside SOURCE and keeps a history file),
 and piped into the client in batch mode. A mistake in the variables creates
 nothing, a password or name with quotes and backslashes is stored as typed
 in either sql_mode, and the password never reaches the client's history.
+Run several times in one session, every run starts from its own variables
+only, an account run again ends as exactly a station account, and one that
+holds more than a station's rights is left alone unless told otherwise.
 
 Needs the private test server: ORDEM_TEST_DB_DIR (scripts/test.sh sets it).
 """
@@ -78,10 +81,16 @@ def admin_query(sql):
     return result.stdout
 
 
+def set_variables(variables):
+    """The SET line of a variables file ("" for no variables)."""
+    if not variables:
+        return ""
+    return "SET " + ", ".join(f"@station_{name} = {text_literal(value)}" for name, value in variables.items()) + ";\n"
+
+
 def variables_file(folder, variables):
     path = pathlib.Path(folder) / "estacao.sql"
-    path.write_text("SET " + ", ".join(f"@station_{name} = {text_literal(value)}" for name, value in variables.items())
-                    + ";\n")
+    path.write_text(set_variables(variables))
     return path
 
 
@@ -214,6 +223,146 @@ def check_case(way, mode, variables, missing_tables, error, number):
     return problems
 
 
+# Runs one after another in one session of the batch client that goes on
+# after errors (--force): a variables dict is a run of the script with those
+# variables, a text is SQL of the administrator's between the runs.
+# name, SQL before the session, the runs, texts the errors must hold (none:
+# no error), accounts that must end as exactly a station account (user,
+# host, the password that logs in over the socket (None: not tried), REQUIRE), accounts that must end as the
+# SQL before the session left them. After every sequence no @station_*
+# variable is left in the session.
+FIRST, SECOND = f"sa_t{os.getpid()}", f"sb_t{os.getpid()}"
+ROLE = f"papel_t{os.getpid()}"
+BEYOND_A_STATION = (f"CREATE ROLE {ROLE}; GRANT ALL ON *.* TO {ROLE};"
+                    f"CREATE USER {FIRST}@'%' IDENTIFIED BY 'antiga' WITH MAX_USER_CONNECTIONS 1;"
+                    f"GRANT SUPER, FILE ON *.* TO {FIRST}@'%'; GRANT ALL ON mysql.* TO {FIRST}@'%';"
+                    f"GRANT {ROLE} TO {FIRST}@'%'; SET DEFAULT ROLE {ROLE} FOR {FIRST}@'%';"
+                    f"GRANT PROXY ON ''@'%' TO {FIRST}@'%'; ALTER USER {FIRST}@'%' ACCOUNT LOCK;")
+SEQUENCES = [
+    ("two accounts in one session: the second gets the default REQUIRE", "",
+     [{"user": FIRST, "host": "%", "password": "pa", "require": "X509"},
+      {"user": SECOND, "host": "%", "password": "pb"}], [],
+     [(FIRST, "%", None, "X509"), (SECOND, "%", "pb", "NONE")], []),
+    ("a failed run leaves no variable behind", "",
+     [{"user": FIRST, "host": "%", "password": "", "require": "SSL"}], ["set @station_password (not empty) first"],
+     [], []),
+    # Typed in a latin1 session, where the server's own collation decides.
+    ("a host in capitals, run twice", "",
+     [f"SET @station_user = _latin1'{FIRST}', @station_host = _latin1'LocalHost', @station_password = 'x';", {},
+      f"SET @station_user = _latin1'{FIRST}', @station_host = _latin1'LocalHost', @station_password = 'y';", {}],
+     [], [(FIRST, "localhost", "y", "NONE")], []),
+    ("a name in other capitals is another account", f"CREATE USER {FIRST.capitalize()}@'%' IDENTIFIED BY 'outra';",
+     [{"user": FIRST, "host": "%", "password": "pa"}], [], [(FIRST, "%", "pa", "NONE")], [(FIRST.capitalize(), "%")]),
+    ("run again on a station account given limits, a lock and a right by hand", "",
+     [{"user": FIRST, "host": "%", "password": "pa"},
+      f"ALTER USER {FIRST}@'%' WITH MAX_USER_CONNECTIONS 1 MAX_QUERIES_PER_HOUR 9 ACCOUNT LOCK;"
+      f"GRANT DROP ON {{database}}.pedido TO {FIRST}@'%';",
+      {"user": FIRST, "host": "%", "password": "pb"}], [], [(FIRST, "%", "pb", "NONE")], []),
+    ("a table gone before a run again: nothing changes", "",
+     [{"user": FIRST, "host": "%", "password": "pa"}, "DROP TABLE {database}.cadcomposicao;",
+      {"user": FIRST, "host": "%", "password": "pb"}], ["cadcomposicao' doesn't exist", "nothing was changed"],
+     [(FIRST, "%", "pa", "NONE")], []),
+    ("an account with rights beyond a station's is left alone", BEYOND_A_STATION,
+     [{"user": FIRST, "host": "%", "password": "nova"}],
+     ["holds global privileges, rights on whole databases, PROXY, roles", "@station_replace = 'yes'",
+      "nothing was changed"], [], [(FIRST, "%")]),
+    ("@station_replace = 'yes' takes them all away", BEYOND_A_STATION,
+     [{"user": FIRST, "host": "%", "password": "nova", "replace": "yes"}], [], [(FIRST, "%", "nova", "NONE")], []),
+]
+LEFT_VARIABLES = ("SELECT CONCAT('left[', CONCAT_WS(',', @station_user, @station_host, @station_password,"
+                  " @station_require, @station_replace), ']');\n")
+
+
+def account_as_created(user, host):
+    literal = account_literal({"user": user, "host": host})
+    return admin_query(f"SHOW GRANTS FOR {literal}; SHOW CREATE USER {literal}")
+
+
+def check_sequence(setup, runs, errors, stations, unchanged, number):
+    problems = []
+    database = f"contaestacao_{os.getpid()}_s{number}"
+    admin_query(f"DROP DATABASE IF EXISTS {database}; CREATE DATABASE {database}; "
+                + "".join(f"CREATE TABLE {database}.{table} (id INT);" for table in RIGHTS))
+    try:
+        if setup:
+            admin_query(setup)
+        before = {account: account_as_created(*account) for account in unchanged}
+        text = "".join(
+            set_variables(run) + SCRIPT.read_text() if isinstance(run, dict) else run.format(database=database) + "\n"
+            for run in runs) + LEFT_VARIABLES
+        result = admin("--force", "--batch", "--skip-column-names", stdin=text, database=database)
+        if not errors and "ERROR" in result.stderr:
+            problems.append(f"a run failed: {result.stderr[-600:]}")
+        for error in errors:
+            if error not in result.stderr:
+                problems.append(f"no message '{error}' in: {result.stderr[-600:]}")
+        if "left[]" not in result.stdout.splitlines():
+            problems.append(f"variables left in the session: {result.stdout[-300:]}")
+        for user, host, password, require in stations:
+            variables = {"user": user, "host": host}
+            if password is not None and not station_logs_in(user, password):
+                problems.append(f"{user}@{host} does not log in with '{password}'")
+            try:
+                rights, global_line = rights_of(variables, database)
+            except RuntimeError as error:  # no such account
+                problems.append(str(error))
+                continue
+            if rights != RIGHTS:
+                problems.append(f"{user}@{host}: rights {rights}, wanted {RIGHTS}")
+            has = re.search(r"REQUIRE (\w+)", global_line)
+            if (has.group(1) if has else "NONE") != require:
+                problems.append(f"{user}@{host}: '{global_line}' does not REQUIRE {require}")
+            created = admin_query(f"SHOW CREATE USER {account_literal(variables)}")
+            if re.search(r"MAX_|LOCK|EXPIRE", created):
+                problems.append(f"{user}@{host} keeps limits or a lock: {created.strip()}")
+        for account in unchanged:
+            if account_as_created(*account) != before[account]:
+                problems.append(f"{account} was changed: {account_as_created(*account)}")
+    finally:
+        admin_query(f"DROP USER IF EXISTS {FIRST}@'%', {SECOND}@'%', {FIRST}@localhost, {FIRST.capitalize()}@'%';"
+                    f"DROP ROLE IF EXISTS {ROLE};"
+                    f"DROP DATABASE IF EXISTS {database}")
+    return problems
+
+
+def check_step_refused_later():
+    """An administrator whose own rights fall short of a step after the
+    password was set: the message says the existing account was changed in
+    part, so that nobody takes it for unchanged."""
+    problems = []
+    database = f"contaestacao_{os.getpid()}_parte"
+    administrator = f"adm_t{os.getpid()}"
+    admin_query(f"DROP DATABASE IF EXISTS {database}; CREATE DATABASE {database}; "
+                + "".join(f"CREATE TABLE {database}.{table} (id INT);" for table in RIGHTS)
+                + f"CREATE USER {administrator}@localhost IDENTIFIED BY 'adm'; GRANT CREATE USER ON *.* TO"
+                  f" {administrator}@localhost; GRANT SELECT ON mysql.* TO {administrator}@localhost;"
+                  f" GRANT SELECT ON {database}.* TO {administrator}@localhost;")
+    try:
+        first = admin(stdin=set_variables({"user": FIRST, "host": "%", "password": "pa"}) + SCRIPT.read_text(),
+                      database=database)
+        if first.returncode != 0:
+            return [f"the first run failed: {first.stderr[-600:]}"]
+        result = subprocess.run(
+            ["mariadb", "--no-defaults", f"--socket={SERVER_DIR}/mysqld.sock", f"--user={administrator}", database],
+            input=set_variables({"user": FIRST, "host": "%", "password": "pb"}) + SCRIPT.read_text(),
+            capture_output=True, text=True, env=dict(os.environ, MYSQL_PWD="adm"), timeout=120)
+        if result.returncode == 0:
+            problems.append("the run of an administrator without the right to grant succeeded")
+        elif "has the new password and REQUIRE but only part of its rights" not in " ".join(result.stderr.split()):
+            problems.append(f"the message does not say the account was changed in part: {result.stderr[-400:]}")
+    finally:
+        admin_query(f"DROP USER IF EXISTS {FIRST}@'%', {administrator}@localhost; DROP DATABASE IF EXISTS {database}")
+    return problems
+
+
+def report(label, problems):
+    """Prints the case's line; whether it failed."""
+    print(f"{'FAIL' if problems else 'ok'} - {label}")
+    for problem in problems:
+        print(f"    {problem}")
+    return bool(problems)
+
+
 def main():
     if not SERVER_DIR:
         print("ORDEM_TEST_DB_DIR is not set: start the private server (scripts/mariadb.sh) first", file=sys.stderr)
@@ -223,15 +372,11 @@ def main():
     for way in (run_interactive, run_batch):
         for name, mode, variables, missing_tables, error in CASES:
             number += 1
-            label = f"{way.__name__[4:]}: {name}"
-            problems = check_case(way, mode, variables, missing_tables, error, number)
-            if problems:
-                failures += 1
-                print(f"FAIL - {label}")
-                for problem in problems:
-                    print(f"    {problem}")
-            else:
-                print(f"ok - {label}")
+            failures += report(f"{way.__name__[4:]}: {name}",
+                               check_case(way, mode, variables, missing_tables, error, number))
+    for number, (name, setup, runs, errors, stations, unchanged) in enumerate(SEQUENCES):
+        failures += report(f"one session: {name}", check_sequence(setup, runs, errors, stations, unchanged, number))
+    failures += report("a step refused after the password was set", check_step_refused_later())
     return 1 if failures else 0
 
 

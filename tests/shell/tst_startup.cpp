@@ -2,6 +2,7 @@
 #include "support/TestWorkstation.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 
 #include <QDir>
@@ -213,6 +214,7 @@ private Q_SLOTS:
             database = empty.name();
         station.writeSettings(settings);
         station.pointAt(database);
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
 
         const Start result = start();
         QVERIFY(!result.ok);
@@ -220,6 +222,15 @@ private Q_SLOTS:
         QCOMPARE(result.shown.size(), 1);
         QCOMPARE(result.shown[0].text, QStringLiteral("Não foi possível conectar ao banco de dados."));
         QCOMPARE(result.shown[0].icon, dialogs::Icon::Warning);
+        // The box says only that it failed; the support log says where and why, without a password.
+        QFile logFile(workstation::SupportLog::defaultFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("CONEXAO")) && logged.contains(QStringLiteral("Não conectou a ")
+                                                                                 + result.server + QLatin1Char(':')),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("banco ") + database), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("errada")), qPrintable(logged));
         if (why == QStringLiteral("cadparametos")) {
             // The failed opening stopped before the other additions.
             QCOMPARE(empty.scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema = database()")),

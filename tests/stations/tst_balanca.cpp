@@ -6,6 +6,7 @@
 
 #include "platform/scale/ScaleReader.h"
 #include "platform/widgets/CalcEdit.h"
+#include "platform/widgets/NumericEdit.h"
 #include "platform/workstation/SupportLog.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/UPontoPartida.h"
@@ -301,28 +302,37 @@ private Q_SLOTS:
 
     // The pan must show empty between two items: the last item's weight,
     // still on the pan when the next item is scanned, is not the next
-    // item's weight.
+    // item's weight, also when the station was closed and opened again
+    // in between.
     void theLastItemsWeightIsNotTheNextOnes_data()
     {
+        QTest::addColumn<bool>("reopened"); // Esc and the station opened again between the items
         QTest::addColumn<QList<QByteArray>>("scaleSends"); // after the first item's weight was taken
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("line");
 
         const QByteArray zero = SimulatedScale::toledoFrame("00000");
         const QByteArray first = SimulatedScale::toledoFrame("01500");
-        QTest::newRow("the first item left on the pan")
-            << QList<QByteArray>{first} << "2,000000"
-            << "A balança não voltou a zero desde o último peso lido: tire o item anterior e coloque este. "
-               "Digite o peso ou tecle F2 para ler de novo.";
+        const QString notEmptied
+            = u"A balança não voltou a zero desde o último peso lido: tire o item anterior e coloque este. "
+              u"Digite o peso ou tecle F2 para ler de novo."_s;
+        QTest::newRow("the first item left on the pan") << false << QList<QByteArray>{first} << "2,000000"
+                                                        << notEmptied;
         QTest::newRow("taken off, then the next item")
-            << QList<QByteArray>{first, first, first, zero, SimulatedScale::toledoFrame("00750")} << "0,750000"
-            << "Peso lido da balança: 0,750 kg.";
+            << false << QList<QByteArray>{first, first, first, zero, SimulatedScale::toledoFrame("00750")}
+            << "0,750000" << "Peso lido da balança: 0,750 kg.";
         QTest::newRow("taken off, then an item of the same weight")
-            << QList<QByteArray>{first, zero, first} << "1,500000" << "Peso lido da balança: 1,500 kg.";
+            << false << QList<QByteArray>{first, zero, first} << "1,500000" << "Peso lido da balança: 1,500 kg.";
+        QTest::newRow("the station opened again, the first item left on the pan")
+            << true << QList<QByteArray>{first} << "2,000000" << notEmptied;
+        QTest::newRow("the station opened again, taken off, then the next item")
+            << true << QList<QByteArray>{first, zero, SimulatedScale::toledoFrame("00750")} << "0,750000"
+            << "Peso lido da balança: 0,750 kg.";
     }
 
     void theLastItemsWeightIsNotTheNextOnes()
     {
+        QFETCH(bool, reopened);
         QFETCH(QList<QByteArray>, scaleSends);
         QFETCH(QString, field);
         QFETCH(QString, line);
@@ -335,6 +345,12 @@ private Q_SLOTS:
         QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s);
         s().confirmWeight(u"1"_s);
         QCOMPARE(s().takeMessages(), QStringList{u"Processo iniciado com sucesso: \rLIMPEZA"_s});
+        if (reopened) {
+            QTest::keyClick(estacao()->RzNumericEdit1, Qt::Key_Escape);
+            QVERIFY(!estacao()->isVisible());
+            s().openStation();
+            QVERIFY(estacao()->balanca);
+        }
 
         m_scale->answerEnquiries(scaleSends);
         s().scan(u"1002"_s);

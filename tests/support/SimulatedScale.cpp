@@ -1,5 +1,6 @@
 #include "support/SimulatedScale.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ SimulatedScale::SimulatedScale()
     char name[256] = {};
     if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
         qFatal("openpty failed: %s", strerror(errno));
-    m_portName = QString::fromLocal8Bit(name);
+    m_portName = m_folder.filePath(QStringLiteral("scale"));
+    if (!m_folder.isValid() || !QFile::link(QString::fromLocal8Bit(name), m_portName))
+        qFatal("cannot link %s to %s", name, qPrintable(m_portName));
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SimulatedScale::onReadable);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 class QSocketNotifier;
@@ -20,7 +21,9 @@ public:
     SimulatedScale();
     ~SimulatedScale() override;
 
-    // The device the program opens (/dev/pts/N).
+    // The port the program opens: a name of this scale's own, linked to its
+    // pseudo-terminal. /dev/pts/N numbers come back for the next scale, and
+    // the program remembers what each port's pan held for its whole run.
     QString portName() const { return m_portName; }
 
     // Answers the ENQs to come, one answer each, the last repeated; an
@@ -49,6 +52,7 @@ private:
 
     int m_master = -1;
     int m_slave = -1; // kept open so that the pair outlives the program's closing
+    QTemporaryDir m_folder; // holds the link named portName()
     QString m_portName;
     QSocketNotifier *m_notifier = nullptr;
     QList<QByteArray> m_answers;

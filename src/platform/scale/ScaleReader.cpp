@@ -8,6 +8,7 @@ namespace scale {
 ScaleReader::ScaleReader(const ScaleSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_pan(PanMemory::of(settings.port))
 {
     qRegisterMetaType<scale::ScaleResult>();
     m_deadline.setSingleShot(true);
@@ -31,7 +32,7 @@ void ScaleReader::read(const QString &load)
     m_receivedBytes = false;
     m_seen = Seen::Nothing;
     m_load = load;
-    m_mustSeeEmptyPan = m_lastWeighed && *m_lastWeighed != load && !m_emptySinceLastWeight;
+    m_mustSeeEmptyPan = m_pan.mustEmptyBefore(load);
     m_unsupportedUnit.clear();
 
     if (!m_settings.problem.isEmpty()) {
@@ -116,15 +117,23 @@ bool ScaleReader::handle(const Reading &reading)
     case Reading::State::Stable: {
         const std::optional<qint64> grams = toThousandthsOfKilogram(reading.weight);
         if (!grams || *grams > LargestThousandths) {
+            noteLoadOnPan();
             finish(ScaleResult::Outcome::TooLarge);
             return true;
         }
         return handleStable(*grams);
     }
-    case Reading::State::Unstable:
+    case Reading::State::Unstable: {
         m_seen = Seen::Unstable;
+        // A moving pan whose weight the scale does not say may hold the load.
+        const std::optional<qint64> grams
+            = reading.weightKnown ? toThousandthsOfKilogram(reading.weight) : std::nullopt;
+        if (!reading.weightKnown || !grams || *grams > m_settings.emptyPanThousandths)
+            noteLoadOnPan();
         return false;
+    }
     case Reading::State::Overload:
+        noteLoadOnPan();
         finish(ScaleResult::Outcome::Overload);
         return true;
     case Reading::State::Negative:
@@ -142,7 +151,7 @@ bool ScaleReader::handleStable(qint64 thousandths)
     // Only a settled weight proves the pan empty: a moving one may be an
     // item lifted for a moment.
     if (thousandths <= m_settings.emptyPanThousandths) {
-        m_emptySinceLastWeight = true;
+        m_pan.emptiedSince = true;
         m_mustSeeEmptyPan = false;
         noteWaiting(Wait::Load);
         return false;
@@ -151,10 +160,18 @@ bool ScaleReader::handleStable(qint64 thousandths)
         noteWaiting(Wait::EmptyPan);
         return false;
     }
-    m_lastWeighed = m_load;
-    m_emptySinceLastWeight = false;
+    noteLoadOnPan();
     finish(ScaleResult::Outcome::Weight, thousandths);
     return true;
+}
+
+void ScaleReader::noteLoadOnPan()
+{
+    // Waiting for the pan to empty, what is on it is still the last load.
+    if (m_mustSeeEmptyPan)
+        return;
+    m_pan.lastLoad = m_load;
+    m_pan.emptiedSince = false;
 }
 
 void ScaleReader::noteWaiting(Wait wait)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scale/PanMemory.h"
 #include "platform/scale/ScaleReading.h"
 #include "platform/scale/ScaleResult.h"
 #include "platform/scale/ScaleSettings.h"
@@ -8,8 +9,6 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
-
-#include <optional>
 
 namespace scale {
 
@@ -22,9 +21,12 @@ namespace scale {
 //
 // A stable weight at or below the settings' minimum is an empty pan, never a
 // weight: the reading goes on until something is put on the pan. And the pan
-// must show empty between two loads: after a weight was taken, a reading for
-// another load takes no weight until the pan has shown empty, so that the
-// last item's weight, still on the pan, is never taken for the next one's.
+// must show empty between two loads: once a load was seen on the pan (a
+// weight taken, or any reading above the minimum, settled or not, while it
+// was being read), a reading for another load takes no weight until the pan
+// has shown empty, so that the last item, still on the pan, is never
+// weighed as the next one. What the pan held is remembered per port for the
+// whole run (PanMemory), whichever reader read it.
 class ScaleReader : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,9 @@ private:
     void finishLater(ScaleResult::Outcome outcome, const QString &detail = {});
     bool handle(const Reading &reading);
     bool handleStable(qint64 thousandths);
+    // Something above the minimum is on the pan: while the pan need not show
+    // empty first, it is the load being read.
+    void noteLoadOnPan();
     void noteWaiting(Wait wait);
 
     // What the latest reading that did not end it showed.
@@ -88,10 +93,8 @@ private:
     bool m_receivedBytes = false;
     Seen m_seen = Seen::Nothing;
     QString m_load;
-    // The load whose weight was taken last (none yet), and whether the pan
-    // has shown empty since: both outlive a reading, as the pan does.
-    std::optional<QString> m_lastWeighed;
-    bool m_emptySinceLastWeight = true;
+    // What the pan of this port held: it outlives a reading and the reader, as the pan does.
+    PanMemory &m_pan;
     bool m_mustSeeEmptyPan = false;
     QString m_unsupportedUnit;
     quint64 m_generation = 0; // tells a reading's late report from the next reading's

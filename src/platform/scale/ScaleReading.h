@@ -20,6 +20,8 @@ struct Reading
     State state = State::Stable;
     Weight weight;      // Stable and Unstable only
     QString unitText;   // UnsupportedUnit: the unit as the scale wrote it
+    // False for an unstable Toledo answer: it says the pan moves, not what it holds.
+    bool weightKnown = true;
 };
 
 } // namespace scale

@@ -128,7 +128,13 @@ ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
     // One division of the scale unless set: what a scale shows at rest.
     result.emptyPanThousandths = toThousandthsOfKilogram(Weight{1, result.decimals, result.unit}).value_or(0);
     readSetting(settings, "minimumWeight", result.emptyPanThousandths, problem,
-                [unit = result.unit](const QString &text, qint64 &target) { return weight(text, unit, target); });
+                [unit = result.unit](const QString &text, qint64 &target) {
+                    qint64 thousandths = 0;
+                    if (!weight(text, unit, thousandths) || thousandths > LargestEmptyPanThousandths)
+                        return false;
+                    target = thousandths;
+                    return true;
+                });
     return result;
 }
 

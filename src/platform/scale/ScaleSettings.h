@@ -33,6 +33,11 @@ struct ScaleSettings
     // empty pan, not an item's weight (minimumWeight; by default one
     // division of the scale: 10^-decimals of its unit).
     qint64 emptyPanThousandths = 1;
+    // The highest minimumWeight taken: 1 kg. An empty pan rests within a few
+    // divisions of zero (one division is at most 1 kg, with kg and no
+    // decimals); a higher minimum is a slip, such as grams written with
+    // unit=kg, and would make every lighter item an empty pan.
+    static constexpr qint64 LargestEmptyPanThousandths = 1000;
     // The first setting that could not be read, as "scale/key=value"; a
     // scale with a problem reports it at every reading instead of opening.
     QString problem;

@@ -21,7 +21,7 @@ std::optional<Reading> readFrame(QByteArrayView content, int decimals, Unit unit
     if (content.size() != 5 && content.size() != 6)
         return std::nullopt;
     if (allAre(content, 'I'))
-        return Reading{Reading::State::Unstable, {}, {}};
+        return Reading{Reading::State::Unstable, {}, {}, false};
     if (allAre(content, 'N'))
         return Reading{Reading::State::Negative, {}, {}};
     if (allAre(content, 'S'))

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using scale::ScaleResult;
 using Outcome = scale::ScaleResult::Outcome;
@@ -20,11 +22,13 @@ using Outcome = scale::ScaleResult::Outcome;
 Q_DECLARE_METATYPE(QList<QByteArray>)
 Q_DECLARE_METATYPE(scale::ScaleResult::Outcome)
 
-// One reading of a sequence: what is weighed, and what the scale sends meanwhile.
+// One reading of a sequence: what is weighed, what the scale sends
+// meanwhile, and when the reading is given up (0: it runs to its end).
 struct Weighing
 {
     QString load;
     QList<QByteArray> scaleSends;
+    int cancelAfterMs = 0;
 };
 Q_DECLARE_METATYPE(Weighing)
 Q_DECLARE_METATYPE(QList<Weighing>)
@@ -305,6 +309,7 @@ void TestScaleReader::emptyPanAndTheLastWeight_data()
     // Readings made first, each to its end, on the same reader.
     QTest::addColumn<QList<Weighing>>("before");
     QTest::addColumn<Weighing>("reading");
+    QTest::addColumn<bool>("newReader"); // the reading made by another reader of the same port
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<qint64>("grams");
     QTest::addColumn<QString>("waits"); // the waiting() reports, in order
@@ -315,41 +320,68 @@ void TestScaleReader::emptyPanAndTheLastWeight_data()
     const QByteArray item = frame("01500");
 
     QTest::newRow("scan first, then the item on the pan")
-        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{zero, zero, zero, item}} << Outcome::Weight
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{zero, zero, zero, item}} << false << Outcome::Weight
         << qint64(1500) << "Load";
     QTest::newRow("the pan stays empty") << true << qint64(-1) << W{} << Weighing{u"A"_s, L{zero}}
-                                         << Outcome::EmptyPan << qint64(0) << "Load";
+                                         << false << Outcome::EmptyPan << qint64(0) << "Load";
     QTest::newRow("one division is an empty pan")
-        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00001")}} << Outcome::EmptyPan << qint64(0)
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00001")}} << false << Outcome::EmptyPan << qint64(0)
         << "Load";
     QTest::newRow("two divisions are a weight")
-        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00002")}} << Outcome::Weight << qint64(2) << "";
+        << true << qint64(-1) << W{} << Weighing{u"A"_s, L{frame("00002")}} << false << Outcome::Weight << qint64(2) << "";
     QTest::newRow("a minimum of ten grams")
-        << true << qint64(10) << W{} << Weighing{u"A"_s, L{frame("00010"), frame("00011")}} << Outcome::Weight
+        << true << qint64(10) << W{} << Weighing{u"A"_s, L{frame("00010"), frame("00011")}} << false << Outcome::Weight
         << qint64(11) << "Load";
     QTest::newRow("the last item's weight stays on the pan")
-        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{item}} << Outcome::PanNotEmptied
+        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{item}} << false << Outcome::PanNotEmptied
         << qint64(0) << "EmptyPan";
     QTest::newRow("the pan empties, then the next item")
         << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{item, item, zero, frame("00980")}}
-        << Outcome::Weight << qint64(980) << "EmptyPan Load";
+        << false << Outcome::Weight << qint64(980) << "EmptyPan Load";
     QTest::newRow("the next item weighs the same as the last")
-        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{zero, item}} << Outcome::Weight
+        << true << qint64(-1) << W{{u"A"_s, L{item}}} << Weighing{u"B"_s, L{zero, item}} << false << Outcome::Weight
         << qint64(1500) << "Load";
     QTest::newRow("the same item read again") << true << qint64(-1) << W{{u"A"_s, L{item}}}
-                                              << Weighing{u"A"_s, L{item}} << Outcome::Weight << qint64(1500) << "";
+                                              << Weighing{u"A"_s, L{item}} << false << Outcome::Weight << qint64(1500) << "";
     // The reading that saw the pan empty ended before the item was put on it.
     QTest::newRow("emptied in an earlier reading of the next item")
-        << true << qint64(-1) << W{{u"A"_s, L{item}}, {u"B"_s, L{zero}}} << Weighing{u"B"_s, L{item}} << Outcome::Weight
+        << true << qint64(-1) << W{{u"A"_s, L{item}}, {u"B"_s, L{zero}}} << Weighing{u"B"_s, L{item}} << false << Outcome::Weight
         << qint64(1500) << "";
     QTest::newRow("an item lifted for a moment is no empty pan")
         << false << qint64(-1) << W{{u"A"_s, L{"ST,GS,+0001.500 kg\r\n"}}}
-        << Weighing{u"B"_s, L{"US,GS,+0000.000 kg\r\n", "ST,GS,+0001.500 kg\r\n"}} << Outcome::PanNotEmptied
+        << Weighing{u"B"_s, L{"US,GS,+0000.000 kg\r\n", "ST,GS,+0001.500 kg\r\n"}} << false << Outcome::PanNotEmptied
         << qint64(0) << "EmptyPan";
     QTest::newRow("continuous: an empty pan, then the item")
         << false << qint64(-1) << W{}
         << Weighing{u"A"_s, L{"ST,GS,+0000.000 kg\r\n", "US,GS,+0000.300 kg\r\n", "ST,GS,+0000.700 kg\r\n"}}
-        << Outcome::Weight << qint64(700) << "Load";
+        << false << Outcome::Weight << qint64(700) << "Load";
+
+    // A load seen on the pan without a weight taken is still on it.
+    const QByteArray unstable = frame("IIIII");
+    QTest::newRow("the last item unstable until the timeout")
+        << true << qint64(-1) << W{{u"A"_s, L{zero}}, {u"A"_s, L{unstable}}} << Weighing{u"B"_s, L{item}} << false
+        << Outcome::PanNotEmptied << qint64(0) << "EmptyPan";
+    QTest::newRow("the last item's reading given up")
+        << false << qint64(-1) << W{{u"A"_s, L{"ST,GS,+0000.000 kg\r\n", "US,GS,+0001.500 kg\r\n"}, 400}}
+        << Weighing{u"B"_s, L{"ST,GS,+0001.500 kg\r\n"}} << false << Outcome::PanNotEmptied << qint64(0)
+        << "EmptyPan";
+    QTest::newRow("the last item overloading the scale")
+        << true << qint64(-1) << W{{u"A"_s, L{frame("SSSSS")}}} << Weighing{u"B"_s, L{item}} << false
+        << Outcome::PanNotEmptied << qint64(0) << "EmptyPan";
+    QTest::newRow("the pan moving below the minimum holds no load")
+        << false << qint64(10) << W{{u"A"_s, L{"US,GS,+0000.008 kg\r\n"}}}
+        << Weighing{u"B"_s, L{"ST,GS,+0001.500 kg\r\n"}} << false << Outcome::Weight << qint64(1500) << "";
+    QTest::newRow("the last item's reading given up, then the pan empties")
+        << false << qint64(-1) << W{{u"A"_s, L{"US,GS,+0001.500 kg\r\n"}, 400}}
+        << Weighing{u"B"_s, L{"ST,GS,+0000.000 kg\r\n", "ST,GS,+0000.900 kg\r\n"}} << false << Outcome::Weight
+        << qint64(900) << "Load";
+    // The pan belongs to the port: a station window opened again reads it anew.
+    QTest::newRow("another reader of the same port") << true << qint64(-1) << W{{u"A"_s, L{item}}}
+                                                     << Weighing{u"B"_s, L{item}} << true
+                                                     << Outcome::PanNotEmptied << qint64(0) << "EmptyPan";
+    QTest::newRow("another reader, after the pan emptied")
+        << true << qint64(-1) << W{{u"A"_s, L{item}}, {u"A"_s, L{zero}}} << Weighing{u"B"_s, L{item}} << true
+        << Outcome::Weight << qint64(1500) << "";
 }
 
 void TestScaleReader::emptyPanAndTheLastWeight()
@@ -358,6 +390,7 @@ void TestScaleReader::emptyPanAndTheLastWeight()
     QFETCH(qint64, emptyPan);
     QFETCH(QList<Weighing>, before);
     QFETCH(Weighing, reading);
+    QFETCH(bool, newReader);
     QFETCH(Outcome, outcome);
     QFETCH(qint64, grams);
     QFETCH(QString, waits);
@@ -367,21 +400,28 @@ void TestScaleReader::emptyPanAndTheLastWeight()
         = settingsFor(simulated.portName(), toledo ? scale::Protocol::Toledo : scale::Protocol::Continuous, 2000);
     if (emptyPan >= 0)
         settings.emptyPanThousandths = emptyPan;
-    scale::ScaleReader reader(settings);
-    const auto weigh = [&](const Weighing &weighing) {
-        QSignalSpy finished(&reader, &scale::ScaleReader::finished);
+    auto reader = std::make_unique<scale::ScaleReader>(settings);
+    const auto weigh = [&](scale::ScaleReader &by, const Weighing &weighing) {
+        QSignalSpy finished(&by, &scale::ScaleReader::finished);
         if (toledo)
             simulated.answerEnquiries(weighing.scaleSends);
-        reader.read(weighing.load);
+        by.read(weighing.load);
         if (!toledo)
             simulated.stream(weighing.scaleSends, 50);
+        if (weighing.cancelAfterMs > 0) {
+            QTest::qWait(weighing.cancelAfterMs);
+            by.cancel();
+            return ScaleResult{};
+        }
         return resultOf(finished, settings.timeoutMs);
     };
     for (const Weighing &earlier : before)
-        weigh(earlier);
+        weigh(*reader, earlier);
+    if (newReader)
+        reader = std::make_unique<scale::ScaleReader>(settings);
 
-    QSignalSpy waiting(&reader, &scale::ScaleReader::waiting);
-    const ScaleResult result = weigh(reading);
+    QSignalSpy waiting(reader.get(), &scale::ScaleReader::waiting);
+    const ScaleResult result = weigh(*reader, reading);
     QCOMPARE(result.outcome, outcome);
     QCOMPARE(result.thousandthsOfKilogram, grams);
     QStringList waited;
@@ -412,6 +452,13 @@ void TestScaleReader::emptyPanWeightFromTheFile_data()
     QTest::newRow("two decimal signs") << "kg" << "3" << "1.2.3" << qint64(1) << "scale/minimumWeight=1.2.3";
     QTest::newRow("too many digits") << "g" << "0" << QString(19, QLatin1Char('9')) << qint64(1)
                                      << QStringLiteral("scale/minimumWeight=") + QString(19, QLatin1Char('9'));
+    // Up to 1 kg: above it every lighter item would be an empty pan.
+    QTest::newRow("one kilogram") << "kg" << "3" << "1" << qint64(1000) << "";
+    QTest::newRow("1000 grams") << "g" << "0" << "1000" << qint64(1000) << "";
+    QTest::newRow("a gram above one kilogram") << "kg" << "3" << "1.001" << qint64(1) << "scale/minimumWeight=1.001";
+    QTest::newRow("grams written in kilograms") << "kg" << "3" << "5" << qint64(1) << "scale/minimumWeight=5";
+    QTest::newRow("eleven nines") << "g" << "0" << "99999999999" << qint64(1) << "scale/minimumWeight=99999999999";
+    QTest::newRow("default with kilograms and no decimals") << "kg" << "0" << "" << qint64(1000) << "";
 }
 
 void TestScaleReader::emptyPanWeightFromTheFile()
