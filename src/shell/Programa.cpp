@@ -85,7 +85,7 @@ int executaPrograma(const QStringList &argumentos)
         return 1;
     const workstation::SupportLog registroDeSuporte(
         workstation::SupportLog::defaultFilePath(), limites, settings.secretValues());
-    for (const QString &aviso : settings.ignoredFromUserFile())
+    for (const QString &aviso : settings.ignoredFromFiles())
         workstation::SupportLog::write(QStringLiteral("AVISO"), aviso);
     if (argumentos.contains(OpcaoPainel))
         return executaPainel(settings);

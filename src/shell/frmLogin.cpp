@@ -429,7 +429,7 @@ bool TLogin::procuraUsuario()
     // The password and the key go in marked as secrets: support reads the
     // statement, and the errors it meets, with both masked.
     const auto noConjunto = [&](const QString &texto) {
-        return db::LoggableSql(QStringLiteral("CONVERT(")) + db::LoggableSql::secret(data::literal(conexao, texto))
+        return db::LoggableSql(QStringLiteral("CONVERT(")) + db::LoggableSql::secret(data::literal(conexao, texto), texto)
             + QStringLiteral(" USING ") + conjunto + QStringLiteral(")");
     };
 
@@ -446,7 +446,7 @@ bool TLogin::procuraUsuario()
 
     try {
         abre(db::LoggableSql(usuario + QStringLiteral("and senha =  AES_ENCRYPT(")) + noConjunto(senha)
-             + QStringLiteral(",") + db::LoggableSql::secret(data::literal(conexao, chave)) + QStringLiteral(") "));
+             + QStringLiteral(",") + db::LoggableSql::secret(data::literal(conexao, chave), chave) + QStringLiteral(") "));
     } catch (const db::Error &erro) {
         // A name with letters the user table cannot hold is no user's name.
         if (misturaDeColacoes(erro))

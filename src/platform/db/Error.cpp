@@ -2,10 +2,24 @@
 
 namespace db {
 
+namespace {
+
+QString ownText(unsigned number, const QString &text)
+{
+    if (number != ErrorCode::LoginMethodRefused)
+        return text;
+    return QStringLiteral(
+        "O servidor pediu um método de login que o programa não usa com estas configurações, e a senha não foi "
+        "enviada. Se o servidor confere as senhas pelo PAM, veja as configurações \"database/ssl\" e "
+        "\"database/sslAllowClearTextPassword\" no manual de instalação");
+}
+
+} // namespace
+
 Error::Error(unsigned number, const QString &text, Outcome outcome, const QString &statement)
-    : std::runtime_error(text.toStdString())
+    : std::runtime_error(ownText(number, text).toStdString())
     , m_number(number)
-    , m_text(text)
+    , m_text(ownText(number, text))
     , m_outcome(outcome)
     , m_statement(statement)
 {

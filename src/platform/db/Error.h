@@ -22,6 +22,9 @@ public:
         NoAnswer,  // the connection broke before a read's answer came: nothing was changed
     };
 
+    // The client library's text for a login method the program refuses is
+    // replaced by the program's own (it quotes the method's name as the
+    // server sent it, which may be anything).
     Error(unsigned number, const QString &text, Outcome outcome = Outcome::Refused,
           const QString &statement = {});
 
@@ -66,6 +69,9 @@ inline constexpr unsigned ServerLost = 2013;         // lost connection during q
 inline constexpr unsigned ServerLostExtended = 2055; // lost connection at a later stage
 inline constexpr unsigned CommandsOutOfSync = 2014;
 inline constexpr unsigned TlsError = 2026;           // the encrypted link could not be opened
+// The server asked for a login method the program does not allow with its
+// settings (see restrictLoginMethods): the password was not sent.
+inline constexpr unsigned LoginMethodRefused = 5010;
 inline constexpr unsigned NoSuchField = 50001;       // our own: a column read by a name the row lacks
 inline constexpr unsigned NoCurrentRow = 50002;      // our own: a value read with no current row
 inline constexpr unsigned CommitUnknown = 50003;     // our own: connection lost during COMMIT

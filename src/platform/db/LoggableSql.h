@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -18,8 +19,8 @@ public:
     LoggableSql(const QString &text);
 
     // A literal of the statement that holds a secret, as the server must
-    // get it (Connection::quote()).
-    static LoggableSql secret(const QString &literal);
+    // get it (Connection::quote()), and the secret's value itself.
+    static LoggableSql secret(const QString &literal, const QString &value);
 
     LoggableSql &operator+=(const LoggableSql &other);
     friend LoggableSql operator+(LoggableSql left, const LoggableSql &right) { return left += right; }
@@ -31,7 +32,10 @@ public:
     // A text about this statement (the server's error message, which may
     // quote it from any point on, cut short) with the secrets hidden as in
     // loggable(): wherever the text repeats a piece of the statement that
-    // overlaps a secret, that piece reads as in loggable().
+    // overlaps a secret, that piece reads as in loggable(). A server also
+    // quotes a value as it read it, unescaped: a secret's value is masked
+    // where the text quotes it whole, and where it stands bare when it is
+    // long enough not to be an ordinary word of the message.
     QString maskedIn(const QString &text) const;
 
 private:
@@ -41,12 +45,21 @@ private:
         qsizetype size = 0;
     };
 
+    // Where a text holds a secret's value, and its masked form there.
+    struct Found
+    {
+        qsizetype start = 0; // in the text
+        qsizetype size = 0;
+        QString mask;
+    };
+    QList<Found> valuesIn(const QString &text) const;
     // The piece of the statement at [start, start + size) as loggable() shows it.
     QString loggablePiece(qsizetype start, qsizetype size) const;
 
     QString m_sql;
     QString m_loggable;
     QList<Span> m_secrets;
+    QStringList m_values; // of the secrets, unescaped
 };
 
 } // namespace db

@@ -8,14 +8,18 @@ namespace scale {
 
 namespace {
 
-// Reads one setting through `parse`; an empty value keeps the default, a
-// value `parse` refuses is noted as the settings' problem (the first only).
+enum class Empty { Refused, Default };
+
+// Reads one setting through `parse`; a key left out keeps the default, as
+// an empty value does unless `empty` refuses it (a number: empty is none);
+// a value `parse` refuses is noted as the settings' problem (the first only).
 template<typename T, typename Parse>
-void readSetting(const workstation::Settings &settings, const char *name, T &target, QString &problem, Parse parse)
+void readSetting(const workstation::Settings &settings, const char *name, T &target, QString &problem, Parse parse,
+                 Empty empty = Empty::Default)
 {
     const QString key = QStringLiteral("scale/") + QLatin1String(name);
     const QString text = settings.value(key).trimmed();
-    if (text.isEmpty())
+    if (!settings.isWritten(key) || (text.isEmpty() && empty == Empty::Default))
         return;
     if (!parse(text.toLower(), target) && problem.isEmpty())
         problem = key + QLatin1Char('=') + text;
@@ -73,14 +77,14 @@ ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
             return false;
         target = value;
         return true;
-    });
+    }, Empty::Refused);
     readSetting(settings, "dataBits", result.dataBits, problem, [](const QString &text, QSerialPort::DataBits &target) {
         int value = 0;
         if (!number(text, 5, 8, value))
             return false;
         target = QSerialPort::DataBits(value);
         return true;
-    });
+    }, Empty::Refused);
     readSetting(settings, "parity", result.parity, problem, [](const QString &text, QSerialPort::Parity &target) {
         if (text == QLatin1String("none"))
             target = QSerialPort::NoParity;
@@ -106,7 +110,7 @@ ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
         else
             return false;
         return true;
-    });
+    }, Empty::Refused);
     readSetting(settings, "unit", result.unit, problem, [](const QString &text, Unit &target) {
         if (text == QLatin1String("g"))
             target = Unit::Gram;
@@ -117,9 +121,10 @@ ScaleSettings ScaleSettings::from(const workstation::Settings &settings)
         return true;
     });
     readSetting(settings, "decimals", result.decimals, problem,
-                [](const QString &text, int &target) { return number(text, 0, 6, target); });
+                [](const QString &text, int &target) { return number(text, 0, 6, target); }, Empty::Refused);
     readSetting(settings, "timeoutMs", result.timeoutMs, problem,
-                [](const QString &text, int &target) { return number(text, 1, 600000, target); });
+                [](const QString &text, int &target) { return number(text, 1, 600000, target); },
+                Empty::Refused);
     // One division of the scale unless set: what a scale shows at rest.
     result.emptyPanThousandths = toThousandthsOfKilogram(Weight{1, result.decimals, result.unit}).value_or(0);
     readSetting(settings, "minimumWeight", result.emptyPanThousandths, problem,

@@ -15,6 +15,14 @@
 
 namespace workstation {
 
+namespace {
+
+// Far past any settings file written by hand: a larger one is no settings
+// file, and reading it whole could exhaust the memory.
+constexpr qint64 LargestFileBytes = 1024 * 1024;
+
+} // namespace
+
 MissingSetting::MissingSetting(const QString &key, const QString &file, const QString &unreadable,
                                const QString &note)
     : std::runtime_error(key.toStdString())
@@ -47,8 +55,19 @@ QString defaultRoot()
 #endif
 }
 
-// Whether a "section/key" holds a password or a key.
+// Whether a "section/key" is one of the program's passwords or keys. Only
+// these: any other key of a file, whatever its name, holds no secret, so a
+// word written under it is not masked in the support log.
 bool holdsSecret(const QString &key)
+{
+    static const QStringList secretKeys{QStringLiteral("database/password1"), QStringLiteral("database/password2"),
+                                        QStringLiteral("login/aeskey")};
+    return secretKeys.contains(key.toLower());
+}
+
+// Whether a "section/key" reads like a password or a key: taken as written,
+// it never reaches QSettings' private copy.
+bool looksSecret(const QString &key)
 {
     static const QStringList secretWords{QStringLiteral("password"), QStringLiteral("senha"), QStringLiteral("key"),
                                          QStringLiteral("secret")};
@@ -64,7 +83,7 @@ bool holdsSecret(const QString &key)
 // or into a cipher byte for byte.
 bool takenAsWritten(const QString &key)
 {
-    return key == QLatin1String("database/user") || holdsSecret(key);
+    return key == QLatin1String("database/user") || holdsSecret(key) || looksSecret(key);
 }
 
 // Calls visit(key, value, index) for each "key=value" line of an INI text:
@@ -179,8 +198,16 @@ Settings::Settings(const QString &filePath)
     // database password): a user outside it must be told, not shown defaults.
     QFile file(filePath);
     m_unreadable = !file.open(QIODevice::ReadOnly);
-    if (!m_unreadable)
-        load(file.readAll());
+    if (m_unreadable)
+        return;
+    const OwnFileContents contents = readBoundedFile(file, LargestFileBytes);
+    if (contents.outcome == OwnFileContents::Outcome::Refused) {
+        m_fileRefusal = QStringLiteral("O arquivo de configurações %1 foi ignorado: %2.")
+                            .arg(QDir::toNativeSeparators(filePath), contents.why);
+        m_ignored.append(m_fileRefusal);
+    }
+    m_unreadable = contents.outcome == OwnFileContents::Outcome::Unreadable;
+    load(contents.bytes);
 }
 
 void Settings::load(const QByteArray &text)
@@ -196,12 +223,12 @@ const QStringList &Settings::systemOnlyKeys()
     // F3 starts, what F12 downloads and starts, and the maker's page the
     // login opens (a page posing as the maker's could offer a program).
     static const QStringList keys{
-        QStringLiteral("database/ssl"),           QStringLiteral("database/sslca"),
-        QStringLiteral("database/sslcert"),       QStringLiteral("database/sslkey"),
-        QStringLiteral("database/sslallowcleartextpassword"),
+        QStringLiteral("database/ssl"),           QStringLiteral("database/sslCa"),
+        QStringLiteral("database/sslCert"),       QStringLiteral("database/sslKey"),
+        QStringLiteral("database/sslAllowClearTextPassword"),
         QStringLiteral("database/socket"),        QStringLiteral("workstation/calculator"),
-        QStringLiteral("assistance/downloadurl"), QStringLiteral("assistance/sha256"),
-        QStringLiteral("maker/webaddress"),
+        QStringLiteral("assistance/downloadUrl"), QStringLiteral("assistance/sha256"),
+        QStringLiteral("maker/webAddress"),
     };
     return keys;
 }
@@ -210,7 +237,7 @@ Settings Settings::fromUserFile(const QString &path)
 {
     Settings user;
     user.m_filePath = path;
-    const OwnFileContents contents = readOwnFile(path);
+    const OwnFileContents contents = readOwnFile(path, LargestFileBytes);
     switch (contents.outcome) {
     case OwnFileContents::Outcome::Read:
         user.load(contents.bytes);
@@ -219,9 +246,9 @@ Settings Settings::fromUserFile(const QString &path)
         user.m_unreadable = true;
         break;
     case OwnFileContents::Outcome::Refused:
-        user.m_userFileRefusal = QStringLiteral("O arquivo de configurações do usuário %1 foi ignorado: %2.")
-                                     .arg(QDir::toNativeSeparators(path), contents.why);
-        user.m_ignored.append(user.m_userFileRefusal);
+        user.m_fileRefusal = QStringLiteral("O arquivo de configurações do usuário %1 foi ignorado: %2.")
+                                 .arg(QDir::toNativeSeparators(path), contents.why);
+        user.m_ignored.append(user.m_fileRefusal);
         break;
     case OwnFileContents::Outcome::Missing:
         break;
@@ -234,7 +261,7 @@ void Settings::dropSystemOnlyKeys()
 {
     QStringList dropped;
     for (const QString &key : systemOnlyKeys()) {
-        if (m_values.remove(key) > 0)
+        if (m_values.remove(key.toLower()) > 0)
             dropped.append(key);
     }
     if (!dropped.isEmpty()) {
@@ -278,8 +305,8 @@ void Settings::overrideWith(const Settings &user)
     static const QString root = QStringLiteral("workstation/root");
     m_userFilePath = user.m_filePath;
     m_userUnreadable = user.m_unreadable;
-    m_userFileRefusal = user.m_userFileRefusal;
-    m_ignored = user.m_ignored;
+    m_userFileRefusal = user.m_fileRefusal;
+    m_ignored += user.m_ignored;
     for (auto it = user.m_values.cbegin(); it != user.m_values.cend(); ++it) {
         if (it.key() == root)
             continue;
@@ -295,6 +322,11 @@ QString Settings::fileOf(const QString &key) const
     return m_userKeys.contains(key.toLower()) ? m_userFilePath : m_filePath;
 }
 
+bool Settings::isWritten(const QString &key) const
+{
+    return m_values.contains(key.toLower());
+}
+
 QString Settings::value(const QString &key, const QString &fallback) const
 {
     return m_values.value(key.toLower(), fallback);
@@ -308,19 +340,27 @@ QString Settings::required(const QString &key) const
     if (!m_userKeys.contains(key.toLower()) && !m_userFilePath.isEmpty()) {
         throw MissingSetting(key, m_filePath + QStringLiteral(" nem no arquivo do usuário ") + m_userFilePath,
                              m_unreadable ? m_filePath : (m_userUnreadable ? m_userFilePath : QString()),
-                             m_userFileRefusal);
+                             refusals());
     }
     throw MissingSetting(key, fileOf(key), m_unreadable && fileOf(key) == m_filePath ? m_filePath : QString(),
-                         m_userFileRefusal);
+                         refusals());
+}
+
+QString Settings::refusals() const
+{
+    QStringList notes{m_fileRefusal, m_userFileRefusal};
+    notes.removeAll(QString());
+    return notes.join(QLatin1Char('\n'));
 }
 
 unsigned Settings::number(const QString &key, unsigned fallback, unsigned lowest, unsigned highest) const
 {
-    const QString text = value(key).trimmed();
-    if (text.isEmpty())
+    if (!isWritten(key))
         return fallback;
+    const QString text = value(key).trimmed();
     // Digits only: toUInt would take "+5", and a value it refuses must not
-    // become the default (port=3307x is not 3306, which may be another server).
+    // become the default (port=3307x is not 3306, which may be another
+    // server; an empty port= is not the other file's port either).
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
     bool ok = digits.match(text).hasMatch();
     const qulonglong result = ok ? text.toULongLong(&ok) : 0;
@@ -495,9 +535,9 @@ unsigned Settings::boardRefreshSeconds() const
 double Settings::boardZoom() const
 {
     const QString key = QStringLiteral("board/zoom");
-    const QString configured = value(key).trimmed();
-    if (configured.isEmpty())
+    if (!isWritten(key))
         return 1.0;
+    const QString configured = value(key).trimmed();
     bool ok = false;
     const double zoom = configured.toDouble(&ok);
     // Beyond these the cards are unreadable or one card fills the screen;

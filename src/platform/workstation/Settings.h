@@ -60,7 +60,8 @@ private:
 // the passwords and the keys: these are taken exactly as written after the
 // '=' (blanks at both ends dropped), since ';', ',', '\' and quotes may be
 // part of them. A number that is not one, or lies outside its range, is
-// refused by name with the file it came from.
+// refused by name with the file it came from, as is an empty one. A file
+// larger than a mebibyte is not read at all.
 class Settings
 {
 public:
@@ -80,10 +81,11 @@ public:
     const QString &filePath() const { return m_filePath; }
     // The file the value of a "section/key" comes from.
     QString fileOf(const QString &key) const;
-    // What was not taken from the user's file, and why: one line each, for
-    // the support log.
-    const QStringList &ignoredFromUserFile() const { return m_ignored; }
-    // The "section/key"s read from the system's file only.
+    // What was not taken from the settings files, and why: one line each,
+    // for the support log.
+    const QStringList &ignoredFromFiles() const { return m_ignored; }
+    // The "section/key"s read from the system's file only, spelled as the
+    // documentation spells them.
     static const QStringList &systemOnlyKeys();
 
     QString databaseUser() const;
@@ -129,12 +131,14 @@ public:
     // The support log's bound: the size of one file and how many files are kept.
     qint64 supportLogBytesPerFile() const;
     int supportLogFiles() const;
-    // The values of every setting that holds a password or a key (the
-    // support log masks them).
+    // The values of the program's passwords and keys (database/password1,
+    // database/password2, login/aesKey; the support log masks them).
     QStringList secretValues() const;
 
     // Any value by "section/key"; empty when absent.
     QString value(const QString &key, const QString &fallback = {}) const;
+    // Whether a file has the key, even with an empty value.
+    bool isWritten(const QString &key) const;
 
 private:
     // The user's file, when it is the user's own, without the system's keys.
@@ -145,7 +149,10 @@ private:
     // (but the workstation root, which is chosen before that file is found).
     void overrideWith(const Settings &user);
     QString required(const QString &key) const;
-    // A whole number from lowest to highest; empty gives the fallback.
+    // The lines on the files that were not read at all.
+    QString refusals() const;
+    // A whole number from lowest to highest; a key no file has gives the
+    // fallback, an empty value is refused.
     unsigned number(const QString &key, unsigned fallback, unsigned lowest = 0,
                     unsigned highest = std::numeric_limits<unsigned>::max()) const;
     QString readableFile(const QString &key) const;
@@ -159,8 +166,9 @@ private:
     bool m_userUnreadable = false;
     QHash<QString, QString> m_userKeys;      // the keys taken from it
     QStringList m_replacedSecrets;           // the system's passwords and keys they replaced
+    QString m_fileRefusal;                   // why this file was not read at all
     QString m_userFileRefusal;               // why the user's file was not read at all
-    QStringList m_ignored;                   // see ignoredFromUserFile()
+    QStringList m_ignored;                   // see ignoredFromFiles()
 };
 
 } // namespace workstation

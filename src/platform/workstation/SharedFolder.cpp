@@ -9,19 +9,23 @@
 
 namespace workstation {
 
-namespace {
-
-// The contents of a file opened for reading, or that it could not be read.
-OwnFileContents contentsOf(QFile &file)
+OwnFileContents readBoundedFile(QFile &file, qint64 limit)
 {
     OwnFileContents result;
-    result.bytes = file.readAll();
-    result.outcome = file.error() == QFileDevice::NoError ? OwnFileContents::Outcome::Read
-                                                          : OwnFileContents::Outcome::Unreadable;
+    // One byte past the limit tells a larger file, whatever size it claims.
+    result.bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.outcome = OwnFileContents::Outcome::Unreadable;
+        result.bytes.clear();
+    } else if (result.bytes.size() > limit) {
+        result.outcome = OwnFileContents::Outcome::Refused;
+        result.why = QStringLiteral("tem mais de %1 KiB").arg(limit / 1024);
+        result.bytes.clear();
+    } else {
+        result.outcome = OwnFileContents::Outcome::Read;
+    }
     return result;
 }
-
-} // namespace
 
 #ifdef Q_OS_UNIX
 
@@ -42,7 +46,7 @@ QString whyNotOwn(const struct stat &info)
 
 } // namespace
 
-OwnFileContents readOwnFile(const QString &path)
+OwnFileContents readOwnFile(const QString &path, qint64 limit)
 {
     OwnFileContents result;
     // O_NONBLOCK: a pipe planted under the name must not hold the start.
@@ -71,7 +75,7 @@ OwnFileContents readOwnFile(const QString &path)
         result.outcome = OwnFileContents::Outcome::Unreadable;
         return result;
     }
-    return contentsOf(file);
+    return readBoundedFile(file, limit);
 }
 
 bool openForAppendingWithoutLinks(QFile &file, const QString &path)
@@ -93,7 +97,7 @@ bool openForAppendingWithoutLinks(QFile &file, const QString &path)
 
 #else
 
-OwnFileContents readOwnFile(const QString &path)
+OwnFileContents readOwnFile(const QString &path, qint64 limit)
 {
     OwnFileContents result;
     QFile file(path);
@@ -103,7 +107,7 @@ OwnFileContents readOwnFile(const QString &path)
         result.outcome = OwnFileContents::Outcome::Unreadable;
         return result;
     }
-    return contentsOf(file);
+    return readBoundedFile(file, limit);
 }
 
 bool openForAppendingWithoutLinks(QFile &file, const QString &path)

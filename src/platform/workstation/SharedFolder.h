@@ -28,10 +28,14 @@ struct OwnFileContents
 };
 
 // The file's contents when it is a regular file (not a link, not a device or
-// a pipe) owned by this user that nobody else may write to. The checks and
-// the reading are made on the same opened file, so it cannot be swapped in
-// between.
-OwnFileContents readOwnFile(const QString &path);
+// a pipe) owned by this user that nobody else may write to, of at most
+// `limit` bytes (a larger one is refused unread). The checks and the reading
+// are made on the same opened file, so it cannot be swapped in between.
+OwnFileContents readOwnFile(const QString &path, qint64 limit);
+
+// The contents of a file of at most `limit` bytes; a larger one is refused
+// without being read whole.
+OwnFileContents readBoundedFile(QFile &file, qint64 limit);
 
 // Opens `file` on `path` for appending, creating it when missing, but never
 // through a link (to a file elsewhere, or a hard link to another name of the

@@ -180,15 +180,12 @@ bool isNumber(const QString &text)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// A numeric key (the suite's is four digits) only where it stands as a whole
-// number: the codes and weights that contain its digits are what support
-// needs to read.
-QString maskWholeNumber(const QString &text, const QString &number)
+// A secret as a whole string literal, in either quote.
+QString maskLiteral(QString text, const QString &secret)
 {
-    const QRegularExpression whole(QStringLiteral("(?<![0-9])(?<![0-9][.,])") + number
-                                   + QStringLiteral("(?![0-9])(?![.,][0-9])"));
-    QString masked = text;
-    return masked.replace(whole, Mask);
+    for (const QChar quote : {QLatin1Char('\''), QLatin1Char('"')})
+        text.replace(quote + secret + quote, quote + Mask + quote);
+    return text;
 }
 
 QString maskSecretValues(QString text, QStringList secrets)
@@ -199,12 +196,13 @@ QString maskSecretValues(QString text, QStringList secrets)
     for (const QString &secret : secrets) {
         if (secret.isEmpty())
             continue;
-        if (secret.size() >= 4 && isNumber(secret))
-            text = maskWholeNumber(text, secret);
-        else if (secret.size() >= 4)
+        // A numeric key (the suite's is four digits) or password reaches a
+        // statement only as a literal: a bare number equal to it is a code,
+        // a weight or a count that support needs to read.
+        if (secret.size() >= 4 && !isNumber(secret))
             text.replace(secret, Mask);
         else
-            text.replace(QLatin1Char('\'') + secret + QLatin1Char('\''), QLatin1Char('\'') + Mask + QLatin1Char('\''));
+            text = maskLiteral(text, secret);
     }
     return text;
 }

@@ -53,9 +53,9 @@ public:
     // argument of the enciphering functions (AES_ENCRYPT(…), PASSWORD(…) …),
     // the value compared with or assigned to a password column (senha,
     // password), and every occurrence of the given secrets (those shorter
-    // than four characters only as a whole string literal, so that a
-    // password "1" does not mask every digit 1; a number only as a whole
-    // number, so that the key 9416 leaves the code 19416 alone). Literals
+    // than four characters and numbers only as a whole string literal, so
+    // that a password "1" does not mask every digit 1, and the key 9416
+    // leaves the item 9416 and the code 19416 alone). Literals
     // are read as the session reads them (noBackslashEscapes: a backslash is
     // an ordinary character, only a doubled quote stays inside). This is the second line of defence: the
     // statements that carry a secret reach the log with it already masked

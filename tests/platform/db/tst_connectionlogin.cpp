@@ -172,8 +172,15 @@ private Q_SLOTS:
             connection.open();
             QFAIL("the fake server let the connection open");
         } catch (const db::Error &error) {
-            constexpr unsigned MethodNotAllowed = 5010;
-            QCOMPARE(error.number() == MethodNotAllowed, !allowed);
+            QCOMPARE(error.number() == db::ErrorCode::LoginMethodRefused, !allowed);
+            // The library's text quotes the method's name as the server sent
+            // it: the user and the log read the program's own words instead.
+            if (!allowed) {
+                for (const QString &said : {error.userMessage(), QString::fromUtf8(error.what())}) {
+                    QVERIFY2(said.contains(u"database/sslAllowClearTextPassword"_s) && !said.contains(u"plugin"_s),
+                             qPrintable(said));
+                }
+            }
         }
         if (answer == Answer::SwitchToClearText)
             QCOMPARE(fake.received().contains(TestDatabase::rootPassword().toUtf8()), allowed);

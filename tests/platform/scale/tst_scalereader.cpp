@@ -240,6 +240,10 @@ void TestScaleReader::settingsFromTheFile_data()
     QTest::newRow("no decimals") << "decimals" << "0" << "toledo 9600 8 none 1 kg 0 3000";
     QTest::newRow("five seconds") << "timeoutMs" << "5000" << "toledo 9600 8 none 1 kg 3 5000";
     QTest::newRow("no timeout") << "timeoutMs" << "0" << "scale/timeoutMs=0";
+    // An empty number is none: refused, not the default; a word left empty is.
+    QTest::newRow("empty baud") << "baud" << "" << "scale/baud=";
+    QTest::newRow("empty timeout") << "timeoutMs" << " " << "scale/timeoutMs=";
+    QTest::newRow("empty protocol") << "protocol" << "" << "toledo 9600 8 none 1 kg 3 3000";
 }
 
 void TestScaleReader::settingsFromTheFile()

@@ -190,7 +190,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // empty: refused
         QTest::newRow("a port") << u"database/port"_s << u"3307"_s << false << u"3307"_s;
         QTest::newRow("blanks around a number") << u"database/readTimeout"_s << u" 90 "_s << false << u"90"_s;
-        QTest::newRow("an empty value: the default") << u"database/port"_s << QString() << false << u"3306"_s;
+        QTest::newRow("an empty value") << u"database/port"_s << QString() << false << QString();
         QTest::newRow("no lock wait") << u"station/lockWaitSeconds"_s << u"0"_s << false << u"0"_s;
         QTest::newRow("a port with a letter") << u"database/port"_s << u"3307x"_s << false << QString();
         QTest::newRow("a port with a sign") << u"database/port"_s << u"+3307"_s << false << QString();
@@ -207,6 +207,10 @@ private Q_SLOTS:
         QTest::newRow("a lock wait in words") << u"station/lockWaitSeconds"_s << u"cinco"_s << false << QString();
         QTest::newRow("a port from the user's file") << u"database/port"_s << u"3307x"_s << true << QString();
         QTest::newRow("a zoom from the user's file") << u"board/zoom"_s << u"9"_s << true << QString();
+        // Empty is no number: neither the other file's value nor the default.
+        QTest::newRow("an empty port from the user's file") << u"database/port"_s << QString() << true << QString();
+        QTest::newRow("an empty timeout") << u"database/readTimeout"_s << u" "_s << false << QString();
+        QTest::newRow("an empty zoom") << u"board/zoom"_s << QString() << false << QString();
     }
 
     void numbersAreTakenOrRefusedByName()
@@ -279,14 +283,45 @@ private Q_SLOTS:
         const workstation::Settings settings = workstation::Settings::current();
         if (why.isEmpty()) {
             QCOMPARE(settings.databasePort(), 4000u);
-            QVERIFY(settings.ignoredFromUserFile().isEmpty());
+            QVERIFY(settings.ignoredFromFiles().isEmpty());
             return;
         }
         QCOMPARE(settings.databasePort(), 3307u);
         QCOMPARE(settings.fileOf(u"database/port"_s), systemFileOf(station));
         const QString said = u"O arquivo de configurações do usuário "_s + user + u" foi ignorado: "_s + why + u'.';
-        QCOMPARE(settings.ignoredFromUserFile(), QStringList{said});
+        QCOMPARE(settings.ignoredFromFiles(), QStringList{said});
         // A required key the ignored file held is missing, and said why.
+        QVERIFY(readThroughAccessor(settings, u"database/password1"_s).endsWith(u'\n' + said));
+    }
+
+    // A settings file far larger than any written by hand is not read at
+    // all (a huge one would exhaust the memory), the system's or the user's,
+    // and the support log is told why.
+    void aSettingsFileOverAMebibyteIsNotRead_data()
+    {
+        QTest::addColumn<bool>("usersFile");
+        QTest::newRow("the user's") << true;
+        QTest::newRow("the system's") << false;
+    }
+
+    void aSettingsFileOverAMebibyteIsNotRead()
+    {
+        QFETCH(bool, usersFile);
+        TestWorkstation station;
+        const QByteArray huge = "[database]\nport=4000\npassword1=lida\n" + QByteArray(1024 * 1024, ';') + '\n';
+        if (usersFile) {
+            station.writeBesideProgram(u"ordem-producao.ini"_s, "[database]\nport=3307\n");
+            station.writeInBkp(u"ordem-producao.ini"_s, huge);
+        } else {
+            station.writeBesideProgram(u"ordem-producao.ini"_s, huge);
+        }
+
+        const workstation::Settings settings = workstation::Settings::current();
+        QCOMPARE(settings.databasePort(), usersFile ? 3307u : 3306u);
+        const QString said = (usersFile ? u"O arquivo de configurações do usuário "_s + userFileOf(station)
+                                        : u"O arquivo de configurações "_s + systemFileOf(station))
+            + u" foi ignorado: tem mais de 1024 KiB."_s;
+        QCOMPARE(settings.ignoredFromFiles(), QStringList{said});
         QVERIFY(readThroughAccessor(settings, u"database/password1"_s).endsWith(u'\n' + said));
     }
 
@@ -328,9 +363,9 @@ private Q_SLOTS:
         const workstation::Settings settings = workstation::Settings::current();
         QCOMPARE(settings.value(key), systemFile ? u"do-sistema"_s : QString());
         QCOMPARE(settings.value(u"database/port"_s), u"4000"_s); // the rest of the file is read
-        QCOMPARE(settings.ignoredFromUserFile(),
+        QCOMPARE(settings.ignoredFromFiles(),
                  QStringList{u"O arquivo de configurações do usuário "_s + userFileOf(station) + u" não pode mudar "_s
-                             + key.toLower() + u": só o arquivo do sistema decide essas configurações."_s});
+                             + key + u": só o arquivo do sistema decide essas configurações."_s});
     }
 
     // A required key found in neither file names both; a password the

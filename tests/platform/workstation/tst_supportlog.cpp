@@ -74,8 +74,8 @@ private Q_SLOTS:
             << u"You have an error near 'AES_ENCRYPT('segredo', '94"_s << QStringList()
             << u"You have an error near 'AES_ENCRYPT(***"_s;
         QTest::newRow("a setting's password anywhere")
-            << u"erro 1045 (4602817qz) e 4602817"_s << QStringList{u"4602817"_s, u"4602817qz"_s}
-            << u"erro 1045 (***) e ***"_s;
+            << u"erro 1045 (4602817qz) e '4602817'"_s << QStringList{u"4602817"_s, u"4602817qz"_s}
+            << u"erro 1045 (***) e '***'"_s;
         QTest::newRow("a short secret only as a literal")
             << u"coditem=12 and x='12'"_s << QStringList{u"12"_s} << u"coditem=12 and x='***'"_s;
         QTest::newRow("a password column read, not compared")
@@ -112,9 +112,12 @@ private Q_SLOTS:
         QTest::newRow("literal after a password column, NO_BACKSLASH_ESCAPES")
             << u"where senha = 'a\\'' or ''1''=''1' and x=1"_s << true << u"where senha = '***' and x=1"_s;
         QTest::newRow("the key inside other numbers")
-            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='9416' or c=9416"_s
-            << false
-            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='***' or c=***"_s;
+            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='9416'"_s << false
+            << u"update item set coditem=19416, peso=94160, taxa=9416.5, fator=0.9416 where c='***'"_s;
+        // The statements carry the key only as a literal.
+        QTest::newRow("an item whose code is the key")
+            << u"select * from situacao where coditem=9416 and peso = 9416"_s << false
+            << u"select * from situacao where coditem=9416 and peso = 9416"_s;
     }
 
     void patternMaskingFollowsEscapingAndSparesOtherNumbers()
@@ -149,10 +152,43 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const db::LoggableSql statement = db::LoggableSql(u"select * from cadusuario where login = 'OPERADOR'\n"
                                                           "and senha =  AES_ENCRYPT(CONVERT("_s)
-            + db::LoggableSql::secret(u"'\\''))S3GREDO'"_s) + u" USING latin1),"_s
-            + db::LoggableSql::secret(u"'9416'"_s) + u") "_s;
+            + db::LoggableSql::secret(u"'\\''))S3GREDO'"_s, u"\\'))S3GREDO"_s) + u" USING latin1),"_s
+            + db::LoggableSql::secret(u"'9416'"_s, u"9416"_s) + u") "_s;
         QCOMPARE(statement.loggable(), u"select * from cadusuario where login = 'OPERADOR'\n"
                                        "and senha =  AES_ENCRYPT(CONVERT('***' USING latin1),'***') "_s);
+        QCOMPARE(statement.maskedIn(message), expected);
+    }
+
+    // A server (or a machine in the middle of the link) may quote a secret
+    // as it read it, its quotes no longer doubled: the value itself is
+    // masked, quoted whole or, when long enough to be no ordinary word, bare.
+    void aStatementMasksTheValuesOfItsSecrets_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quoted as read") << u"a'b'c'd"_s << u"Truncated incorrect DOUBLE value: 'a'b'c'd'"_s
+                                        << u"Truncated incorrect DOUBLE value: '***'"_s;
+        QTest::newRow("a short one quoted")
+            << u"abc"_s << u"Unknown column 'abc' in 'where clause'"_s << u"Unknown column '***' in 'where clause'"_s;
+        QTest::newRow("bare") << u"pa'ss'w"_s << u"Incorrect value pa'ss'w for column senha"_s
+                              << u"Incorrect value *** for column senha"_s;
+        QTest::newRow("the key, bare") << u"x"_s << u"Incorrect key 9416 at row 1"_s << u"Incorrect key *** at row 1"_s;
+        QTest::newRow("a short one bare is an ordinary word")
+            << u"de"_s << u"Incorrect value de for column de senha"_s << u"Incorrect value de for column de senha"_s;
+    }
+
+    void aStatementMasksTheValuesOfItsSecrets()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QString literal = typed;
+        literal.replace(u"'"_s, u"''"_s);
+        const db::LoggableSql statement
+            = db::LoggableSql(u"select * from cadusuario where login = 'OPERADOR' and senha = AES_ENCRYPT(CONVERT("_s)
+            + db::LoggableSql::secret(u'\'' + literal + u'\'', typed) + u" USING latin1),"_s
+            + db::LoggableSql::secret(u"'9416'"_s, u"9416"_s) + u") "_s;
         QCOMPARE(statement.maskedIn(message), expected);
     }
 
@@ -246,11 +282,15 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[database]\npassword1=s3nha-um\npassword2=s3nha-dois\nsslKey=chaves/estacao-key.pem\n"
-                   "sslCa=chaves/ca.pem\n[login]\naesKey=chave-9416\n");
+                   "sslCa=chaves/ca.pem\n[login]\naesKey=chave-9416\n"
+                   "[anotacoes]\nsenhaDaMaria=MARIA\nkey2=situacao\nsecret=coditem\n");
         file.close();
         const QStringList secrets = workstation::Settings(path).secretValues();
-        QCOMPARE(SupportLog::masked(u"s3nha-um s3nha-dois chave-9416 chaves/estacao-key.pem chaves/ca.pem"_s, secrets),
-                 u"*** *** *** chaves/estacao-key.pem chaves/ca.pem"_s);
+        // Keys the program does not know hold no secret, whatever their names.
+        QCOMPARE(SupportLog::masked(u"s3nha-um s3nha-dois chave-9416 chaves/estacao-key.pem chaves/ca.pem "
+                                    "MARIA situacao coditem"_s,
+                                    secrets),
+                 u"*** *** *** chaves/estacao-key.pem chaves/ca.pem MARIA situacao coditem"_s);
     }
 
     // The login's own statement, with a password typed and the key of the
