@@ -524,12 +524,8 @@ bool Settings::showProducts() const
 
 unsigned Settings::boardRefreshSeconds() const
 {
-    const QString key = QStringLiteral("board/refreshSeconds");
-    const unsigned seconds = number(key, 0);
     // A timer counts milliseconds in an int; a day is far past any use.
-    if (seconds > 86400)
-        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de segundos de 0 a 86400, como 60"));
-    return seconds;
+    return number(QStringLiteral("board/refreshSeconds"), 0, 0, 86400);
 }
 
 double Settings::boardZoom() const

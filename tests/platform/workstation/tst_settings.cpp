@@ -62,6 +62,7 @@ QString readThroughAccessor(const workstation::Settings &settings, const QString
         {u"support/logKiB"_s, [](const Settings &s) { return QString::number(s.supportLogBytesPerFile() / 1024); }},
         {u"support/logFiles"_s, [](const Settings &s) { return QString::number(s.supportLogFiles()); }},
         {u"board/zoom"_s, [](const Settings &s) { return QString::number(s.boardZoom()); }},
+        {u"board/refreshSeconds"_s, [](const Settings &s) { return QString::number(s.boardRefreshSeconds()); }},
         {u"database/password1"_s, [](const Settings &s) { return s.databasePassword1(); }},
         {u"database/password2"_s, [](const Settings &s) { return s.databasePassword2(); }},
         {u"login/aesKey"_s, [](const Settings &s) { return s.loginCipherKey(); }},
@@ -234,6 +235,31 @@ private Q_SLOTS:
         QVERIFY2(read.startsWith(u"A configuração \""_s + key + u"\" do arquivo de configurações "_s + file
                                  + u" não é válida: "_s),
                  qPrintable(read));
+    }
+
+    // A refusal gives the range of the setting it names, so that the
+    // administrator can mend it at the first try.
+    void aRefusalSaysTheSettingsOwnRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("a negative board refresh") << u"board/refreshSeconds"_s << u"-1"_s << u"de 0 a 86400"_s;
+        QTest::newRow("a board refresh past a day") << u"board/refreshSeconds"_s << u"86401"_s << u"de 0 a 86400"_s;
+        QTest::newRow("a port 0") << u"database/port"_s << u"0"_s << u"de 1 a 65535"_s;
+    }
+
+    void aRefusalSaysTheSettingsOwnRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, written);
+        QFETCH(QString, range);
+        TestWorkstation station;
+        station.writeBesideProgram(u"ordem-producao.ini"_s, '[' + key.section(u'/', 0, 0).toUtf8() + "]\n"
+                                                                + key.section(u'/', 1).toUtf8() + '=' + written.toUtf8()
+                                                                + '\n');
+        const QString read = readThroughAccessor(workstation::Settings::current(), key);
+        QVERIFY2(read.contains(u" não é válida: "_s) && read.contains(range), qPrintable(read));
     }
 
     // A user's file that someone else could have written is not read at
