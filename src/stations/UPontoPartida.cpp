@@ -178,10 +178,22 @@ void TfrmPontoPartida::balancaRespondeu(const scale::ScaleResult &resultado)
         if (edtPeso->hasFocus())
             edtPeso->selectAll(); // typing still replaces it
     }
+    if (resultado.hasWeight())
+        mostraLinhaDaBalanca(linha);
+    else
+        avisaNaLinhaDaBalanca(linha);
+}
+
+void TfrmPontoPartida::mostraLinhaDaBalanca(const QString &linha)
+{
     lblBalanca->setText(linha);
     lblBalanca->setToolTip(widgets::plainToolTip(linha));
-    if (!resultado.hasWeight())
-        workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
+}
+
+void TfrmPontoPartida::avisaNaLinhaDaBalanca(const QString &linha)
+{
+    mostraLinhaDaBalanca(linha);
+    workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
 }
 
 void TfrmPontoPartida::FormCreate()
@@ -364,9 +376,7 @@ void TfrmPontoPartida::balancaNaoUsada()
     const QString linha = edtPeso->text() == m_pesoAntesDaBalanca
         ? QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso que o campo já mostrava.")
         : QStringLiteral("Balança não usada: o Enter interrompeu a leitura e vale o peso digitado.");
-    lblBalanca->setText(linha);
-    lblBalanca->setToolTip(widgets::plainToolTip(linha));
-    workstation::SupportLog::write(QStringLiteral("BALANCA"), linha);
+    avisaNaLinhaDaBalanca(linha);
 }
 
 void TfrmPontoPartida::confirmaPeso()

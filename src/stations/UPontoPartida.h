@@ -130,6 +130,10 @@ private:
     // Asks the scale for a stable weight; it arrives in balancaRespondeu.
     void leBalanca();
     void balancaRespondeu(const scale::ScaleResult &resultado);
+    // The scale's line, and its hint, as plain text.
+    void mostraLinhaDaBalanca(const QString &linha);
+    // The same, for a reading that brought no weight: support reads it too.
+    void avisaNaLinhaDaBalanca(const QString &linha);
     // Ends a running reading unreported and empties the scale's line.
     void interrompeBalanca();
     // Enter ended the reading: the line says the weight confirmed is not the scale's.

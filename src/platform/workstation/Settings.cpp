@@ -202,12 +202,17 @@ Settings::Settings(const QString &filePath)
         return;
     const OwnFileContents contents = readBoundedFile(file, LargestFileBytes);
     if (contents.outcome == OwnFileContents::Outcome::Refused) {
-        m_fileRefusal = QStringLiteral("O arquivo de configurações %1 foi ignorado: %2.")
-                            .arg(QDir::toNativeSeparators(filePath), contents.why);
-        m_ignored.append(m_fileRefusal);
+        refuseFile(QString(), contents.why);
     }
     m_unreadable = contents.outcome == OwnFileContents::Outcome::Unreadable;
     load(contents.bytes);
+}
+
+void Settings::refuseFile(const QString &whose, const QString &why)
+{
+    m_fileRefusal = QStringLiteral("O arquivo de configurações %1%2 foi ignorado: %3.")
+                        .arg(whose, QDir::toNativeSeparators(m_filePath), why);
+    m_ignored.append(m_fileRefusal);
 }
 
 void Settings::load(const QByteArray &text)
@@ -246,9 +251,7 @@ Settings Settings::fromUserFile(const QString &path)
         user.m_unreadable = true;
         break;
     case OwnFileContents::Outcome::Refused:
-        user.m_fileRefusal = QStringLiteral("O arquivo de configurações do usuário %1 foi ignorado: %2.")
-                                 .arg(QDir::toNativeSeparators(path), contents.why);
-        user.m_ignored.append(user.m_fileRefusal);
+        user.refuseFile(QStringLiteral("do usuário "), contents.why);
         break;
     case OwnFileContents::Outcome::Missing:
         break;

@@ -144,6 +144,8 @@ private:
     // The user's file, when it is the user's own, without the system's keys.
     static Settings fromUserFile(const QString &path);
     void load(const QByteArray &text);
+    // This file is not read at all: the support log and messages say why.
+    void refuseFile(const QString &whose, const QString &why);
     void dropSystemOnlyKeys();
     // The keys of the user's file replace the same keys of these settings
     // (but the workstation root, which is chosen before that file is found).
