@@ -57,6 +57,11 @@ TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
             [this](QKeyEvent *tecla) { dialogs::guard(this, [this, tecla] { edtCodigoKeyPress(tecla); }); });
 }
 
+TfrmStatusGeral::~TfrmStatusGeral()
+{
+    desligaControles();
+}
+
 void TfrmStatusGeral::montaTela()
 {
     Ui::TfrmStatusGeral formulario;

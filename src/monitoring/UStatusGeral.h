@@ -51,6 +51,7 @@ public:
     static constexpr int LarguraMinimaDaColuna = 150;
 
     explicit TfrmStatusGeral(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmStatusGeral() override;
 
     void FormCreate() override;
 

@@ -80,6 +80,11 @@ TfrmCadProd::TfrmCadProd(QWidget *owner, db::Connection *banco)
     ligaEventos();
 }
 
+TfrmCadProd::~TfrmCadProd()
+{
+    desligaControles();
+}
+
 void TfrmCadProd::montaTela()
 {
     Ui::TfrmCadProd formulario;

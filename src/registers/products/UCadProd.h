@@ -42,6 +42,7 @@ class TfrmCadProd : public TfrmModelo, public CadastroDeProdutos
 
 public:
     explicit TfrmCadProd(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadProd() override;
 
     void FormCreate() override;
 

@@ -57,6 +57,11 @@ TfrmComposicao::TfrmComposicao(QWidget *owner, db::Connection *banco)
     connect(tblPreco, &db::Query::closed, this, &TfrmComposicao::atualizaInserir);
 }
 
+TfrmComposicao::~TfrmComposicao()
+{
+    desligaControles();
+}
+
 void TfrmComposicao::montaTela()
 {
     Ui::TfrmComposicao formulario;

@@ -30,6 +30,7 @@ class TfrmComposicao : public TfrmModelo
 
 public:
     explicit TfrmComposicao(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmComposicao() override;
 
     void FormCreate() override;
 

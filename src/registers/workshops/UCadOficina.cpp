@@ -74,6 +74,11 @@ TfrmCadOficina::TfrmCadOficina(QWidget *owner, db::Connection *banco)
     ligaEventos();
 }
 
+TfrmCadOficina::~TfrmCadOficina()
+{
+    desligaControles();
+}
+
 void TfrmCadOficina::montaTela()
 {
     setObjectName(QStringLiteral("frmCadOficina"));

@@ -40,6 +40,7 @@ class TfrmCadOficina : public TfrmModelo
 
 public:
     explicit TfrmCadOficina(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadOficina() override;
 
     void FormCreate() override;
 
