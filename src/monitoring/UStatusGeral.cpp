@@ -31,7 +31,7 @@
 #include <chrono>
 #include <cmath>
 
-sessao::Instancia<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
+InstanciaDeTela<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)

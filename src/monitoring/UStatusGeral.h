@@ -136,4 +136,4 @@ private:
 };
 
 // The open TfrmStatusGeral, while it exists.
-extern sessao::Instancia<TfrmStatusGeral> frmStatusGeral;
+extern InstanciaDeTela<TfrmStatusGeral> frmStatusGeral;

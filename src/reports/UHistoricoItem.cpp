@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
-sessao::Instancia<TfrmHistoricoItem> frmHistoricoItem("frmHistoricoItem");
+InstanciaDeTela<TfrmHistoricoItem> frmHistoricoItem("frmHistoricoItem");
 
 const QStringList TfrmHistoricoItem::TitulosDasColunas = {
     QStringLiteral("SETOR"),        QStringLiteral("STATUS"),         QStringLiteral("INÍCIO"),

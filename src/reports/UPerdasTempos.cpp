@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
-sessao::Instancia<TfrmPerdasTempos> frmPerdasTempos("frmPerdasTempos");
+InstanciaDeTela<TfrmPerdasTempos> frmPerdasTempos("frmPerdasTempos");
 
 const QString TfrmPerdasTempos::MensagemPeriodoInvertido =
     QStringLiteral("A data inicial é posterior à data final.\rCorrija o período: nada foi consultado.");

@@ -17,7 +17,7 @@ namespace {
 // The entry of one screen: what is said of it, plus how its class is
 // created and opened under its program-wide instance.
 template<typename Tela>
-sessao::TelaRegistrada tela(sessao::Instancia<Tela> &instancia, sessao::TelaRegistrada declaracao)
+sessao::TelaRegistrada tela(InstanciaDeTela<Tela> &instancia, sessao::TelaRegistrada declaracao)
 {
     declaracao.instancia = instancia.nome();
     declaracao.abre = [&instancia](QWidget *dono, const QString &argumento) {

@@ -31,7 +31,7 @@
 #include <QThread>
 #include <QToolButton>
 
-sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
+InstanciaDeTela<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
 
 namespace {
 

@@ -120,4 +120,4 @@ private:
 };
 
 // The open TfrmOrdemProducao, while it exists.
-extern sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao;
+extern InstanciaDeTela<TfrmOrdemProducao> frmOrdemProducao;

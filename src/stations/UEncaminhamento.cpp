@@ -22,7 +22,7 @@
 #include <QListWidget>
 #include <QTimer>
 
-sessao::Instancia<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
+InstanciaDeTela<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-sessao::Instancia<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
+InstanciaDeTela<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
 
 QString UltimoStatus;
 QString UltimaReparticao;

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-sessao::Instancia<TfrmProcOficina> frmProcOficina("frmProcOficina");
+InstanciaDeTela<TfrmProcOficina> frmProcOficina("frmProcOficina");
 
 bool OficinaSelecionada = false;
 QString CodOficina = QStringLiteral("0");

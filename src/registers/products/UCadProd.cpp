@@ -30,7 +30,7 @@
 
 #include <memory>
 
-sessao::Instancia<TfrmCadProd> frmCadProd("frmCadProd");
+InstanciaDeTela<TfrmCadProd> frmCadProd("frmCadProd");
 
 namespace {
 

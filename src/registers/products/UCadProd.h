@@ -138,4 +138,4 @@ private:
 };
 
 // The open TfrmCadProd, while it exists.
-extern sessao::Instancia<TfrmCadProd> frmCadProd;
+extern InstanciaDeTela<TfrmCadProd> frmCadProd;

@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-sessao::Instancia<TfrmComposicao> frmComposicao("frmComposicao");
+InstanciaDeTela<TfrmComposicao> frmComposicao("frmComposicao");
 
 namespace {
 

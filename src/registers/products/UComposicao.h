@@ -65,4 +65,4 @@ private:
 };
 
 // The open TfrmComposicao, while it exists.
-extern sessao::Instancia<TfrmComposicao> frmComposicao;
+extern InstanciaDeTela<TfrmComposicao> frmComposicao;

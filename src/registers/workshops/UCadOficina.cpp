@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <functional>
 
-sessao::Instancia<TfrmCadOficina> frmCadOficina("frmCadOficina");
+InstanciaDeTela<TfrmCadOficina> frmCadOficina("frmCadOficina");
 
 namespace {
 

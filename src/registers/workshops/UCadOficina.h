@@ -97,4 +97,4 @@ private:
 };
 
 // The open TfrmCadOficina, while it exists.
-extern sessao::Instancia<TfrmCadOficina> frmCadOficina;
+extern InstanciaDeTela<TfrmCadOficina> frmCadOficina;
