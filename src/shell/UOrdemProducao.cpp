@@ -152,7 +152,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
         dialogs::message(this,
             QStringLiteral("Não existe o arquivo de configuração do sistema\rProcurado em: ")
                 + workstation::configFilePlaces(QStringLiteral("sys.txt")).join(QStringLiteral(" e ")),
-            QStringLiteral("Atenção"), dialogs::Icon::Error);
+            dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
     UniConnection1.close();
@@ -165,10 +165,10 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
     try {
         return conexao(workstation::Settings::current());
     } catch (const workstation::MissingSetting &missing) {
-        dialogs::message(this, missing.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, missing.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     } catch (const workstation::InvalidSetting &invalid) {
-        dialogs::message(this, invalid.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, invalid.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
 }
@@ -237,7 +237,7 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
         if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
-    dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, NaoConectou, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -267,7 +267,7 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
     default:
         break;
     }
-    dialogs::message(this, texto, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -331,9 +331,9 @@ void TfrmOrdemProducao::montaTela()
         AdvGlowButton4->hide();
     }
 
-    connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
+    dialogs::connectGuarded(btnLogoff, &QToolButton::clicked, this, &TfrmOrdemProducao::btnLogoffClick);
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
-    connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(btnSair, &QToolButton::clicked, this, &TfrmOrdemProducao::btnSairClick);
     connect(HistoricoDoItem1, &QAction::triggered, this,
             [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
     connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
