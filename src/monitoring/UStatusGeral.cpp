@@ -52,9 +52,8 @@ TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
 
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { atualiza(); });
     connect(tmrAtualizacao, &QTimer::timeout, this, [this] { tmrAtualizacaoTimer(); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [this, tecla] { edtCodigoKeyPress(tecla); }); });
+    dialogs::connectGuarded(btnSair, &QPushButton::clicked, this, &TfrmStatusGeral::btnSairClick);
+    dialogs::connectGuarded(edtCodigo, &widgets::NumericEdit::keyPressed, this, &TfrmStatusGeral::edtCodigoKeyPress);
 }
 
 TfrmStatusGeral::~TfrmStatusGeral()
