@@ -1,5 +1,7 @@
+#include "screens/base/Textos.h"
 #include "screens/base/UModelo.h"
 
+#include <QLocale>
 #include <QTest>
 
 // The accent table of TiraAcentos, character by character, and what it
@@ -58,6 +60,33 @@ private Q_SLOTS:
         const QString resultado = TfrmModelo::TiraAcentos(texto);
         QCOMPARE(resultado, esperado);
         QCOMPARE(resultado.size(), texto.size());
+    }
+
+    // The screens' and reports' moments: day first, 24 hours, every field
+    // two digits (the status card reads them back by position), whatever
+    // the workstation's locale; nothing for a NULL column.
+    void dataHora_data()
+    {
+        QTest::addColumn<QDateTime>("momento");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("one digit each") << QDateTime(QDate(2026, 2, 1), QTime(3, 4, 5))
+                                        << QStringLiteral("01/02/2026 03:04:05");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 12, 31), QTime(0, 0))
+                                  << QStringLiteral("31/12/2026 00:00:00");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))
+                                   << QStringLiteral("31/12/2026 23:59:59");
+        QTest::newRow("none") << QDateTime() << QString();
+    }
+
+    void dataHora()
+    {
+        QFETCH(QDateTime, momento);
+        QFETCH(QString, texto);
+        const QLocale antes;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString escrito = textos::dataHora(momento);
+        QLocale::setDefault(antes);
+        QCOMPARE(escrito, texto);
     }
 };
 
