@@ -87,8 +87,8 @@ private Q_SLOTS:
         botao.click();
         QCOMPARE(tela->chamadas, QStringList{u"sem"_s});
         tela.reset();
-        botao.click(); // would run on a deleted screen were the connection left
-        QVERIFY(!QObject::disconnect(ligacao));
+        QVERIFY(!QObject::disconnect(ligacao)); // ended with the screen
+        botao.click();
     }
 };
 
