@@ -1,7 +1,11 @@
+#include "platform/widgets/PictureList.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/Textos.h"
 #include "screens/base/UModelo.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QMetaEnum>
 #include <QTest>
 
 // The accent table of TiraAcentos, character by character, and what it
@@ -87,6 +91,30 @@ private Q_SLOTS:
         const QString escrito = textos::dataHora(momento);
         QLocale::setDefault(antes);
         QCOMPARE(escrito, texto);
+    }
+
+    // Every picture of resources/imagens/INDICE.txt has its name in the
+    // buttons' enum, at its place in the lists, and no name is left over.
+    void everyPictureIsNamedAtItsPlace()
+    {
+        QFile indice(QStringLiteral(ORDEM_SOURCE_DIR "/resources/imagens/INDICE.txt"));
+        QVERIFY(indice.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QMetaEnum figuras = QMetaEnum::fromType<figuras::Figura>();
+        int lidas = 0;
+        for (const QString &linha : QString::fromUtf8(indice.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList campos = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (campos.size() != 2 || !campos.first().front().isDigit())
+                continue;
+            QString nome;
+            for (const QString &palavra : campos.last().split(QLatin1Char('-')))
+                nome += palavra.front().toUpper() + palavra.mid(1);
+            bool existe = false;
+            QCOMPARE(figuras.keyToValue(nome.toLatin1().constData(), &existe), campos.first().toInt());
+            QVERIFY2(existe, qPrintable(nome));
+            ++lidas;
+        }
+        QCOMPARE(figuras.keyCount(), lidas);
+        QCOMPARE(lidas, widgets::PictureList::buttonPictures().count());
     }
 };
 
