@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The register that this screen composes a product of: the one that opened
 // it, while it is the program's frmCadProd.
 CadastroDeProdutos &cadastro(QObject *composicao)
