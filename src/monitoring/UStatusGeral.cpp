@@ -13,6 +13,7 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
 #include "screens/base/EmSegundoPlano.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+InstanciaDeTela<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
@@ -49,9 +52,13 @@ TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
 
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { atualiza(); });
     connect(tmrAtualizacao, &QTimer::timeout, this, [this] { tmrAtualizacaoTimer(); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [this, tecla] { edtCodigoKeyPress(tecla); }); });
+    dialogs::connectGuarded(btnSair, &QPushButton::clicked, this, &TfrmStatusGeral::btnSairClick);
+    dialogs::connectGuarded(edtCodigo, &widgets::NumericEdit::keyPressed, this, &TfrmStatusGeral::edtCodigoKeyPress);
+}
+
+TfrmStatusGeral::~TfrmStatusGeral()
+{
+    desligaControles();
 }
 
 void TfrmStatusGeral::montaTela()
@@ -239,9 +246,9 @@ void TfrmStatusGeral::FormShow()
 void TfrmStatusGeral::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
-    else if (Key->key() == Qt::Key_F5)
+    else if (teclas::eh(Key, objectName(), u"atualizar"))
         btnAtualizar->click();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -50,6 +51,7 @@ public:
     static constexpr int LarguraMinimaDaColuna = 150;
 
     explicit TfrmStatusGeral(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmStatusGeral() override;
 
     void FormCreate() override;
 
@@ -132,3 +134,6 @@ private:
     AbreConexao m_abreConexao;
     std::function<QDateTime()> m_relogio = [] { return QDateTime::currentDateTime(); };
 };
+
+// The open TfrmStatusGeral, while it exists.
+extern InstanciaDeTela<TfrmStatusGeral> frmStatusGeral;

@@ -2,7 +2,6 @@
 #include "ui_UOrdemProducao.h"
 
 #include "data/SchemaAdditions.h"
-#include "monitoring/UStatusGeral.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFont.h"
@@ -12,13 +11,11 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
-#include "registers/products/UCadProd.h"
-#include "registers/workshops/UCadOficina.h"
-#include "reports/UHistoricoItem.h"
-#include "reports/UPerdasTempos.h"
+#include "screens/base/MapaDeTeclas.h"
+#include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
+#include "shell/TelasDoPrograma.h"
 #include "shell/frmLogin.h"
-#include "stations/UPontoPartida.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,6 +30,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QToolButton>
+
+InstanciaDeTela<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
 
 namespace {
 
@@ -92,7 +91,6 @@ void TfrmOrdemProducao::ligaSessao()
                 frmOrdemProducao->encerraPrograma();
         },
         [](QWidget *dono) { return abreLogin(dono); },
-        [](QWidget *dono, const QString &codigo) { return mostraHistoricoItem(dono, codigo); },
     });
     connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioMudou, this, &TfrmOrdemProducao::mostraUsuario);
 }
@@ -152,7 +150,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
         dialogs::message(this,
             QStringLiteral("Não existe o arquivo de configuração do sistema\rProcurado em: ")
                 + workstation::configFilePlaces(QStringLiteral("sys.txt")).join(QStringLiteral(" e ")),
-            QStringLiteral("Atenção"), dialogs::Icon::Error);
+            dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
     UniConnection1.close();
@@ -165,10 +163,10 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
     try {
         return conexao(workstation::Settings::current());
     } catch (const workstation::MissingSetting &missing) {
-        dialogs::message(this, missing.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, missing.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     } catch (const workstation::InvalidSetting &invalid) {
-        dialogs::message(this, invalid.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, invalid.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
 }
@@ -237,7 +235,7 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
         if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
-    dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, NaoConectou, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -267,7 +265,7 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
     default:
         break;
     }
-    dialogs::message(this, texto, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -304,8 +302,6 @@ void TfrmOrdemProducao::montaTela()
     OPERAES1 = formulario.OPERAES1;
     Logoff1 = formulario.Logoff1;
     RELATORIOS1 = formulario.RELATORIOS1;
-    HistoricoDoItem1 = formulario.HistoricoDoItem1;
-    PerdasETempos1 = formulario.PerdasETempos1;
     Panel6 = formulario.Panel6;
     pstatus = formulario.pstatus;
     btnLogoff = formulario.btnLogoff;
@@ -331,23 +327,36 @@ void TfrmOrdemProducao::montaTela()
         AdvGlowButton4->hide();
     }
 
-    connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
-    connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
-    connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(HistoricoDoItem1, &QAction::triggered, this,
-            [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
-    connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
-    connect(AdvGlowButton3, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
-    connect(AdvGlowButton5, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
-    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
-    connect(AdvGlowButton4, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadProd); }); });
+    dialogs::connectGuarded(btnLogoff, &QToolButton::clicked, this, &TfrmOrdemProducao::btnLogoffClick);
+    dialogs::connectGuarded(Logoff1, &QAction::triggered, this, &TfrmOrdemProducao::Logoff1Click);
+    dialogs::connectGuarded(btnSair, &QToolButton::clicked, this, &TfrmOrdemProducao::btnSairClick);
+    dialogs::connectGuarded(AdvGlowButton3, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton3Click);
+    dialogs::connectGuarded(AdvGlowButton5, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton5Click);
+    dialogs::connectGuarded(AdvGlowButton1, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton1Click);
+    dialogs::connectGuarded(AdvGlowButton4, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton4Click);
+    montaMenusDasTelas();
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
         if (!qobject_cast<QMenu *>(controle) && !qobject_cast<QMenuBar *>(controle))
             controle->installEventFilter(this);
+    }
+}
+
+void TfrmOrdemProducao::montaMenusDasTelas()
+{
+    registraTelasDoPrograma();
+    for (const sessao::TelaRegistrada &tela : sessao::telasRegistradas()) {
+        if (tela.menu.isEmpty())
+            continue;
+        auto *menu = findChild<QMenu *>(tela.menu);
+        if (!menu)
+            throw std::logic_error("a janela principal não tem o menu " + tela.menu.toStdString());
+        auto *entrada = menu->addAction(tela.textoDoMenu);
+        entrada->setObjectName(tela.entradaDeMenu);
+        const QString instancia = tela.instancia;
+        connect(entrada, &QAction::triggered, this,
+                [this, instancia] { dialogs::guard(this, [this, &instancia] { sessao::abre(instancia, this); }); });
     }
 }
 
@@ -365,12 +374,22 @@ void TfrmOrdemProducao::Logoff1Click()
 
 void TfrmOrdemProducao::AdvGlowButton3Click()
 {
-    abreTela(frmStatusGeral);
+    sessao::abre(u"frmStatusGeral", this);
 }
 
 void TfrmOrdemProducao::AdvGlowButton5Click()
 {
-    abreTela(frmPontoPartida);
+    sessao::abre(u"frmPontoPartida", this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton1Click()
+{
+    sessao::abre(u"frmCadOficina", this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton4Click()
+{
+    sessao::abre(u"frmCadProd", this);
 }
 
 void TfrmOrdemProducao::btnSairClick()
@@ -380,7 +399,7 @@ void TfrmOrdemProducao::btnSairClick()
 
 bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape)
+    if (!teclas::eh(event, objectName(), u"sair"))
         return false;
     close();
     return true;

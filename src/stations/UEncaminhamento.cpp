@@ -1,6 +1,7 @@
 #include "stations/UEncaminhamento.h"
 #include "ui_UEncaminhamento.h"
 
+#include "data/Departamentos.h"
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -8,6 +9,8 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "screens/base/Figuras.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
@@ -21,16 +24,15 @@
 #include <QListWidget>
 #include <QTimer>
 
+InstanciaDeTela<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
+
 namespace {
 
-constexpr int FiguraSair = 6;
 constexpr QSize TamanhoDaFigura(20, 20);
 constexpr int CodigoDaReparticao = Qt::UserRole;
 constexpr int NomeDaReparticao = Qt::UserRole + 1;
 // Visits keep at most this much of a department's name.
 constexpr int NomeNaVisita = 14;
-
-const QString Atencao = QStringLiteral("Atenção");
 
 bool ehEnter(const QKeyEvent *tecla)
 {
@@ -72,13 +74,13 @@ void TfrmEncaminhamento::montaTela()
     // What a form cannot hold: the button's picture from the screen's lists
     // (kept within the 41-pixel band) and the fonts designed in pixels. The
     // close button takes no focus, so the scanner's Enter never lands on it.
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(TamanhoDaFigura);
     widgets::setFontPixelSize(Label2, 13);
     widgets::setFontPixelSize(Label1, 13);
     widgets::setFontPixelSize(ListBox1, 27);
 
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmEncaminhamento::btnSairClick);
 }
 
 void TfrmEncaminhamento::FormCreate()
@@ -87,13 +89,10 @@ void TfrmEncaminhamento::FormCreate()
     CodOficina = QStringLiteral("0");
     Label1->setText(LoginUsuario);
     ListBox1->clear();
-    qryEu->close();
-    qryEu->setSql(stations::statements::departments());
-    qryEu->open();
-    for (qryEu->first(); !qryEu->eof(); qryEu->next()) {
-        const QString codigo = QStringLiteral("%1").arg(qryEu->fieldByName(QStringLiteral("codreparticao")).asInteger(),
-                                                        2, 10, QLatin1Char('0'));
-        const QString nome = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
+    for (const data::Departamento &departamento :
+         data::leDepartamentos(*qryEu, data::OrdemDosDepartamentos::PorCodigo)) {
+        const QString codigo = QStringLiteral("%1").arg(departamento.codigo.toLongLong(), 2, 10, QLatin1Char('0'));
+        const QString &nome = departamento.nome;
         auto *entrada = new QListWidgetItem(codigo + QStringLiteral(" - ") + nome, ListBox1);
         entrada->setData(CodigoDaReparticao, codigo);
         entrada->setData(NomeDaReparticao, nome);
@@ -105,16 +104,13 @@ void TfrmEncaminhamento::FormCreate()
 void TfrmEncaminhamento::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    switch (Key->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
+    if (Key->key() == Qt::Key_Down || Key->key() == Qt::Key_Up) {
         ListBox1->setFocus();
         return;
-    case Qt::Key_Escape:
+    }
+    if (teclas::eh(Key, objectName(), u"sair")) {
         btnSair->click();
         return;
-    default:
-        break;
     }
     // The numeric keypad's 8 and 2 serve as arrows whatever Num Lock says.
     const bool acima = ehDoTecladoNumerico(Key, Qt::Key_8);
@@ -172,7 +168,7 @@ bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, 
         return false;
     stations::Estacao *aberta = estacao ? stations::Estacao::daJanela(estacao) : nullptr;
     if (!aberta || !aberta->temItemConsultado() || aberta->itemConsultado().codItem != codItem) {
-        dialogs::message(this, stations::Estacao::MensagemSemItem, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, stations::Estacao::MensagemSemItem, dialogs::AttentionCaption, dialogs::Icon::Warning);
         close();
         return false;
     }
@@ -181,7 +177,7 @@ bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, 
 
 void TfrmEncaminhamento::avisa(const QString &texto)
 {
-    dialogs::message(this, texto, Atencao, dialogs::Icon::Warning);
+    dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
     ListBox1->setFocus();
 }
 
@@ -233,7 +229,7 @@ void TfrmEncaminhamento::encaminha()
     OficinaSelecionada = true;
     CodOficina = QStringLiteral("0");
     if (qryTesta->fieldByName(QStringLiteral("externo")).asString() == QLatin1String("S")) {
-        mostraTela(frmProcOficina, this);
+        abreTela(frmProcOficina, this);
         if (!segueDepoisDaOficina(janelaDaEstacao, item.codItem))
             return;
         if (!OficinaSelecionada || SomenteNumeros(CodOficina).toLongLong() == 0) {
@@ -270,7 +266,7 @@ void TfrmEncaminhamento::encaminha()
     try {
         estacao->gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
-        dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, ItemMovedElsewhere::message(), dialogs::AttentionCaption, dialogs::Icon::Warning);
         close();
         estacao->voltaAoCodigoDeBarras();
         return;

@@ -2,6 +2,7 @@
 
 #include "registers/products/CadastroDeProdutos.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QList>
 #include <QPointer>
@@ -41,6 +42,7 @@ class TfrmCadProd : public TfrmModelo, public CadastroDeProdutos
 
 public:
     explicit TfrmCadProd(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadProd() override;
 
     void FormCreate() override;
 
@@ -134,3 +136,6 @@ private:
     // product code they were written with.
     QList<std::pair<QString, QString>> m_componentesDoNovo;
 };
+
+// The open TfrmCadProd, while it exists.
+extern InstanciaDeTela<TfrmCadProd> frmCadProd;

@@ -10,6 +10,8 @@
 #include "platform/widgets/DbText.h"
 #include "platform/widgets/PictureButton.h"
 #include "registers/products/CadastroDeProdutos.h"
+#include "screens/base/Figuras.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -17,9 +19,9 @@
 
 #include <stdexcept>
 
-namespace {
+InstanciaDeTela<TfrmComposicao> frmComposicao("frmComposicao");
 
-const QString Atencao = QStringLiteral("Atenção");
+namespace {
 
 // The register that this screen composes a product of: the one that opened
 // it, while it is the program's frmCadProd.
@@ -41,17 +43,20 @@ TfrmComposicao::TfrmComposicao(QWidget *owner, db::Connection *banco)
     setObjectName(QStringLiteral("frmComposicao"));
     montaTela();
 
-    connect(AdvGlowButton1, &QAbstractButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton1Click(); }); });
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(EXCLUIRPRODUTO1, &QAction::triggered, this,
-            [this] { dialogs::guard(this, [this] { EXCLUIRPRODUTO1Click(); }); });
+    dialogs::connectGuarded(AdvGlowButton1, &QAbstractButton::clicked, this, &TfrmComposicao::AdvGlowButton1Click);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmComposicao::btnSairClick);
+    dialogs::connectGuarded(EXCLUIRPRODUTO1, &QAction::triggered, this, &TfrmComposicao::EXCLUIRPRODUTO1Click);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &ponto) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(ponto)); });
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { EXCLUIRPRODUTO1->setEnabled(qryComposicao->isOpen() && !qryComposicao->isEmpty()); });
     connect(tblPreco, &db::Query::opened, this, &TfrmComposicao::atualizaInserir);
     connect(tblPreco, &db::Query::closed, this, &TfrmComposicao::atualizaInserir);
+}
+
+TfrmComposicao::~TfrmComposicao()
+{
+    desligaControles();
 }
 
 void TfrmComposicao::montaTela()
@@ -68,8 +73,8 @@ void TfrmComposicao::montaTela()
     // What a form cannot hold: the pictures from the screen's lists (the
     // close button's kept within the 41-pixel band), the lists on their
     // queries and the grid's pop-up menu.
-    AdvGlowButton1->setPictures(Imagens, ImagensHot, 18);
-    btnSair->setPictures(Imagens, ImagensHot, 6);
+    AdvGlowButton1->setPictures(Imagens, ImagensHot, figuras::ListAdd);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(QSize(20, 20));
     DBLookupComboBox1->setListSource(tblPreco, QStringLiteral("codprod"), QStringLiteral("descricao"));
     DBGrid2->setSource(qryComposicao);
@@ -101,7 +106,7 @@ void TfrmComposicao::FormCreate()
 void TfrmComposicao::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
 }
 
@@ -136,7 +141,7 @@ void TfrmComposicao::AdvGlowButton1Click()
     qryEu->open();
     if (!qryEu->isEmpty()) {
         const QString existente = qryEu->fieldByName(QStringLiteral("codcompo")).asString();
-        dialogs::message(this, QStringLiteral("Item já lançado"), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Item já lançado"), dialogs::AttentionCaption, dialogs::Icon::Warning);
         qryComposicao->locate(QStringLiteral("codcompo"), existente);
         return;
     }
@@ -157,8 +162,8 @@ void TfrmComposicao::EXCLUIRPRODUTO1Click()
         return;
     const QString componente = qryComposicao->fieldByName(QStringLiteral("codcompo")).asString();
     const QString descricao = qryComposicao->fieldByName(QStringLiteral("descricao")).asString();
-    if (dialogs::message(this, QStringLiteral("Excluir %1 da composição deste produto?").arg(descricao), Atencao,
-                         dialogs::Icon::Question, dialogs::Buttons::YesNo)
+    if (dialogs::message(this, QStringLiteral("Excluir %1 da composição deste produto?").arg(descricao),
+                         dialogs::AttentionCaption, dialogs::Icon::Question, dialogs::Buttons::YesNo)
         != dialogs::Answer::Yes)
         return;
     qryEu->close();

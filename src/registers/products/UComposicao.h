@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QPointer>
 
@@ -29,6 +30,7 @@ class TfrmComposicao : public TfrmModelo
 
 public:
     explicit TfrmComposicao(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmComposicao() override;
 
     void FormCreate() override;
 
@@ -61,3 +63,6 @@ private:
     void montaTela();
     void atualizaInserir();
 };
+
+// The open TfrmComposicao, while it exists.
+extern InstanciaDeTela<TfrmComposicao> frmComposicao;

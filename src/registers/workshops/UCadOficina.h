@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QPointer>
 
@@ -39,6 +40,7 @@ class TfrmCadOficina : public TfrmModelo
 
 public:
     explicit TfrmCadOficina(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadOficina() override;
 
     void FormCreate() override;
 
@@ -93,3 +95,6 @@ private:
     void modoNavegacao();
     void modoEntrada();
 };
+
+// The open TfrmCadOficina, while it exists.
+extern InstanciaDeTela<TfrmCadOficina> frmCadOficina;

@@ -19,7 +19,9 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Shell.h"
 #include "platform/workstation/Workstation.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "screens/base/Textos.h"
+#include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
 #include "ui_UModelo.h"
 
@@ -47,7 +49,6 @@ constexpr int AcrescimoDeAltura = 25;
 // Marks the edit boxes whose focus-enter runs RealcaFoco.
 const char *const PropriedadeRealce = "ordemRealcaFoco";
 
-const QString Atencao = QStringLiteral("Atenção");
 const QString PastaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\");
 const QString ProgramaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\AA_v3.exe");
 
@@ -254,7 +255,7 @@ void TfrmModelo::FormCreate()
     limpaPastasTemporarias();
     ligaRealceDeFoco();
     widgets::setHintStyle(Qt::yellow, 100, 7000);
-    db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    db::setShortDateFormat(textos::FormatoData);
 }
 
 void TfrmModelo::criaTabelaDeUso()
@@ -308,17 +309,29 @@ void TfrmModelo::RealcaFoco()
 
 void TfrmModelo::FormKeyDown(QKeyEvent *Key)
 {
+    const QString janela = objectName();
     // The calculator opens in a normal window, not through Executa.
-    if (Key->key() == Qt::Key_F3)
+    if (teclas::eh(Key, janela, u"calculadora"))
         workstation::shell().open(workstation::Settings::current().calculatorCommand(), QString());
-    if (Key->key() == Qt::Key_F12)
+    if (teclas::eh(Key, janela, u"assistencia"))
         abreAssistenciaRemota();
+    if (const sessao::TelaRegistrada *tela = sessao::telaDaTecla(janela, Key->keyCombination()))
+        sessao::abre(tela->instancia, this, argumentoPara(tela->instancia));
+}
+
+QString TfrmModelo::argumentoPara(const QString &) const
+{
+    return {};
+}
+
+void TfrmModelo::abertaCom(const QString &)
+{
 }
 
 void TfrmModelo::FormKeyPress(QKeyEvent *Key)
 {
     // The key is not consumed: the control that had the focus still acts on it.
-    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+    if (teclas::eh(Key, objectName(), u"proximo"))
         focusNextChild();
 }
 
@@ -341,19 +354,19 @@ void TfrmModelo::abreAssistenciaRemota()
                                "assinatura SHA-256 configurada (")
                     + ondeConfigura + QStringLiteral(").\r\rO arquivo foi deixado como estava:\r")
                     + QDir::toNativeSeparators(programa),
-                Atencao, dialogs::Icon::Warning);
+                dialogs::AttentionCaption, dialogs::Icon::Warning);
             return;
         }
         Executa(programa, QString());
         return;
     }
 
-    if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), Atencao,
+    if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), dialogs::AttentionCaption,
                          dialogs::Icon::Question, dialogs::Buttons::YesNo)
         != dialogs::Answer::Yes)
         return;
     if (!TemInternet()) {
-        dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), Atencao,
+        dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), dialogs::AttentionCaption,
                          dialogs::Icon::Information);
         return;
     }
@@ -368,7 +381,7 @@ void TfrmModelo::abreAssistenciaRemota()
                 + QStringLiteral("\r\rO programa não foi executado: não há assinatura SHA-256 configurada para "
                                  "conferi-lo (")
                 + ondeConfigura + QStringLiteral("). Confira o arquivo antes de usá-lo."),
-            Atencao, dialogs::Icon::Warning);
+            dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     if (!workstation::matchesSha256(programa, esperada)) {
@@ -378,11 +391,11 @@ void TfrmModelo::abreAssistenciaRemota()
             QStringLiteral("O programa de assistência remota não foi executado e foi apagado: ele não confere com "
                            "a assinatura SHA-256 configurada.\r\rPasta: ")
                 + PastaDaAssistencia,
-            Atencao, dialogs::Icon::Warning);
+            dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     dialogs::message(this, QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + PastaDaAssistencia,
-                     Atencao, dialogs::Icon::Information);
+                     dialogs::AttentionCaption, dialogs::Icon::Information);
     Executa(programa, QString());
 }
 

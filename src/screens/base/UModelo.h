@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <type_traits>
 
 class QFrame;
 class QKeyEvent;
@@ -32,17 +33,23 @@ class TfrmModelo;
 // ImagensHot; the creation steps, the closing of the screen's queries, the
 // keys F3, F12 and Enter, and the text helpers. It is never shown by itself.
 //
-// How a working screen is built on it:
+// How a working screen is built on it (docs/ARCHITECTURE.md, "Adding a
+// working screen", walks through a whole one):
 //
 //   class TfrmExemplo : public TfrmModelo
 //   {
 //   public:
-//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr)
-//           : TfrmModelo(owner, banco) { desenha(*ui); ... }  // the form, then handlers
+//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+//           // setObjectName("frmExemplo"), then montaTela(): Ui::TfrmExemplo
+//           // formulario; desenha(formulario); the members from the form;
+//           // the handlers through dialogs::connectGuarded
+//       ~TfrmExemplo() override;                         // desligaControles()
 //       void FormCreate() override;                      // TfrmModelo::FormCreate() first
 //   protected:
-//       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first
+//       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first,
+//                                                        // then teclas::eh(Key, objectName(), u"sair")
 //   };
+//   extern InstanciaDeTela<TfrmExemplo> frmExemplo;
 //
 // - The screen's layout is a form file beside it (UExemplo.ui, class
 //   TfrmExemplo, top widget a QWidget named frmExemplo) drawn at the
@@ -51,7 +58,8 @@ class TfrmModelo;
 //   buttons, and conteudoPanel2 below it with everything else; the bottom 19
 //   pixels stay free for the status bar. desenha() puts the two areas into
 //   Panel1 and Panel2, so the frame itself is drawn once, in UModelo.ui.
-// - Handlers are connected in the constructor and wrapped in dialogs::guard.
+// - Handlers are connected in the constructor through dialogs::connectGuarded
+//   (dialogs::guard around the handler).
 // - Queries are children of the screen on conexao(), so that closing the
 //   screen closes them.
 // - Key handlers of single controls (a field that acts on Enter; the
@@ -66,11 +74,14 @@ class TfrmModelo;
 // - The screen closes through close(), accept() or reject() (never by
 //   QDialog's own Enter/Esc or the window manager); all of them close its
 //   queries.
-// - Opening: mostraTela(frmExemplo, this) creates the screen with its owner,
+// - Two verbs: abreTela(frmExemplo, this) creates the screen with its owner,
 //   runs its creation steps, keeps it in its program-wide instance while it
-//   is shown modally and destroys it afterwards. criaTela<TfrmExemplo>(owner)
+//   is shown modally and destroys it afterwards; criaTela<TfrmExemplo>(owner)
 //   creates and runs the creation steps without showing (tests pass their
-//   own connection as the second argument).
+//   own connection as the second argument). A screen opened from the main
+//   window's menu or by a key of another screen is declared in the registry
+//   of screens (shell/TelasDoPrograma.cpp) and opened by its instance name,
+//   sessao::abre(u"frmExemplo", this).
 class TfrmModelo : public QDialog
 {
     Q_OBJECT
@@ -84,8 +95,15 @@ public:
     virtual void FormCreate();
     // Runs FormCreate once; an error ends it and is shown by the default
     // error report, and the screen still opens. Showing the screen runs it
-    // too when nobody did.
+    // too when nobody did. criaTela calls it; a screen that must be set up
+    // between its construction and its creation steps (the wall display)
+    // is constructed, set up, then cria().
     void cria();
+
+    // The screen is opened with an argument from the window that opened it
+    // (the item's code for the history): after the creation steps, before
+    // it shows. Nothing by default.
+    virtual void abertaCom(const QString &argumento);
 
     db::Connection &conexao() const { return m_conexao; }
 
@@ -117,8 +135,12 @@ protected:
     // not reach a handler of a screen half destroyed.
     void desligaControles();
 
-    // Every key of the screen, before the focused control gets it.
+    // Every key of the screen, before the focused control gets it: the keys
+    // every working screen has, and those that open a registered screen
+    // from this one (the key map, screens/base/MapaDeTeclas.h).
     virtual void FormKeyDown(QKeyEvent *Key);
+    // What a screen this one opens by a key receives (abertaCom). Nothing by default.
+    virtual QString argumentoPara(const QString &instancia) const;
     void FormKeyPress(QKeyEvent *Key);
     void FormClose();
     void RealcaFoco();
@@ -175,13 +197,18 @@ Tela *criaTela(QWidget *dono, Argumentos &&...argumentos)
     return tela;
 }
 
-// Opens a working screen: created with its owner, held in its program-wide
-// instance while it is shown modally, destroyed (and the instance emptied)
-// when the showing ends. Returns the dialog's result.
-template<typename Tela>
-int mostraTela(QPointer<Tela> &instancia, QWidget *dono)
+// Opens a working screen: created with its owner (on the connection given, or
+// the session's), handed the opener's argument when there is one, held in
+// its program-wide instance while it is shown modally, destroyed (and the
+// instance emptied) when the showing ends. Returns the dialog's result.
+// The registry of screens opens every screen this way.
+template<typename Lugar>
+int abreTela(Lugar &instancia, QWidget *dono, const QString &argumento = {}, db::Connection *banco = nullptr)
 {
-    std::unique_ptr<Tela> tela(criaTela<Tela>(dono));
+    using Tela = std::remove_pointer_t<decltype(instancia.data())>;
+    std::unique_ptr<Tela> tela(criaTela<Tela>(dono, banco));
     instancia = tela.get();
+    if (!argumento.isEmpty())
+        tela->abertaCom(argumento);
     return dialogs::showModal(tela.get());
 }
