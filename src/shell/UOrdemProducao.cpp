@@ -9,6 +9,7 @@
 #include "platform/widgets/PlainText.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
+#include "platform/workstation/ConnectionSettings.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
@@ -175,12 +176,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
 
 void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
 {
-    UniConnection1.setUserName(settings.databaseUser());
-    UniConnection1.setPort(settings.databasePort());
-    UniConnection1.setSocket(settings.databaseSocket());
-    UniConnection1.setTimeouts(
-        settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
-    UniConnection1.setTls(settings.databaseTls());
+    workstation::applyConnectionSettings(UniConnection1, settings);
 }
 
 void TfrmOrdemProducao::abreConexaoSemAviso(bool registraFalhas)

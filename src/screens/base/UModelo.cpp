@@ -322,10 +322,15 @@ void TfrmModelo::FormKeyPress(QKeyEvent *Key)
         focusNextChild();
 }
 
+QString TfrmModelo::ProgramaDaAssistenciaRemota()
+{
+    return workstation::localPath(ProgramaDaAssistencia);
+}
+
 void TfrmModelo::abreAssistenciaRemota()
 {
     QDir().mkpath(workstation::localPath(PastaDaAssistencia));
-    const QString programa = workstation::localPath(ProgramaDaAssistencia);
+    const QString programa = ProgramaDaAssistenciaRemota();
     const workstation::Settings configuracao = workstation::Settings::current();
     const QString esperada = configuracao.assistanceSha256();
     const QString ondeConfigura = QStringLiteral("\"assistance/sha256\" no arquivo ")
