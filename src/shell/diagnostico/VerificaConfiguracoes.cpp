@@ -110,7 +110,7 @@ void verificaValores(Relatorio &relatorio, const workstation::Settings &settings
         ++ruins;
         const qsizetype quebra = mensagem.indexOf(QLatin1Char('\n'));
         relatorio.erro(Area, quebra < 0 ? mensagem : mensagem.left(quebra),
-                       quebra < 0 ? QStringLiteral("corrija o valor no arquivo indicado") : mensagem.mid(quebra + 1));
+                       quebra < 0 ? QStringLiteral("corrija o valor no arquivo indicado") : QString(mensagem.mid(quebra + 1)));
     };
     for (const Leitura &leitura : leituras) {
         try {

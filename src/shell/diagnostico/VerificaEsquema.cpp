@@ -89,7 +89,9 @@ void verificaTabelasEMotores(Relatorio &relatorio, const QString &banco, const Q
 
 QString nomeDaAdicao(const data::schema::Adicao &adicao)
 {
-    return adicao.coluna.isEmpty() ? QStringLiteral("tabela ") + adicao.tabela : adicao.tabela + QLatin1Char('.') + adicao.coluna;
+    if (adicao.coluna.isEmpty())
+        return QStringLiteral("tabela ") + adicao.tabela;
+    return adicao.tabela + QLatin1Char('.') + adicao.coluna;
 }
 
 void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const DireitosDaConta &direitos)
@@ -107,14 +109,15 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
         const bool podeFazer = adicao.coluna.isEmpty() ? direitos.tem(QStringLiteral("CREATE"))
                                                        : direitos.tem(QStringLiteral("ALTER"), adicao.tabela);
         const QString direito = adicao.coluna.isEmpty() ? QStringLiteral("CREATE no banco")
-                                                        : QStringLiteral("ALTER em ") + adicao.tabela;
+                                                        : QString(QStringLiteral("ALTER em ") + adicao.tabela);
         if (data::schema::daTabelaDeUso(adicao)) {
             // The usage table only records which screens were opened: the
             // stations work without it, and their account does not see it.
             relatorio.ok(area, podeFazer ? QStringLiteral("ausente; o programa a faz quando uma tela de trabalho abre")
-                                         : QStringLiteral("ausente ou fora do alcance desta conta (sem ") + direito
-                                             + QStringLiteral("); só registra o uso das telas, as estações "
-                                                              "funcionam sem ela"));
+                                         : QString(QStringLiteral("ausente ou fora do alcance desta conta (sem ")
+                                                   + direito
+                                                   + QStringLiteral("); só registra o uso das telas, as estações "
+                                                                    "funcionam sem ela")));
             continue;
         }
         if (podeFazer) {

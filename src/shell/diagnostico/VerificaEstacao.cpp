@@ -26,11 +26,11 @@ void verificaRaiz(Relatorio &relatorio, const workstation::Settings &settings)
 {
     const QString area = QStringLiteral("Pasta raiz da estação");
     const QString raiz = workstation::rootPath();
-    const QString origem = !qEnvironmentVariable("ORDEM_PRODUCAO_ROOT").isEmpty()
-        ? QStringLiteral("variável ORDEM_PRODUCAO_ROOT")
-        : !workstation::Settings::besideProgram().workstationRoot().isEmpty()
-        ? QStringLiteral("workstation/root em ") + nativo(settings.filePath())
-        : QStringLiteral("padrão");
+    QString origem = QStringLiteral("padrão");
+    if (!qEnvironmentVariable("ORDEM_PRODUCAO_ROOT").isEmpty())
+        origem = QStringLiteral("variável ORDEM_PRODUCAO_ROOT");
+    else if (!workstation::Settings::besideProgram().workstationRoot().isEmpty())
+        origem = QStringLiteral("workstation/root em ") + nativo(settings.filePath());
     if (QFileInfo(raiz).isDir())
         relatorio.ok(area, nativo(raiz) + QStringLiteral(" (") + origem + QLatin1Char(')'));
     else
@@ -102,8 +102,8 @@ bool verificaPortaDaBalanca(Relatorio &relatorio, const scale::ScaleSettings &ba
         const bool falta = porta.error() == QSerialPort::DeviceNotFoundError;
         relatorio.erro(area,
                        QStringLiteral("a porta ") + balanca.port
-                           + (falta ? QStringLiteral(" não existe") : QStringLiteral(" não abriu: ") + motivo),
-                       falta ? QStringLiteral("ligue a balança, ou corrija scale/port em ") + nativo(arquivo)
+                           + (falta ? QStringLiteral(" não existe") : QString(QStringLiteral(" não abriu: ") + motivo)),
+                       falta ? QString(QStringLiteral("ligue a balança, ou corrija scale/port em ") + nativo(arquivo))
                              : QStringLiteral("feche o programa que a usa, ou dê a este usuário acesso à porta (no "
                                               "Linux, o grupo dialout)"));
         return false;
