@@ -131,6 +131,7 @@ void verificaDireitos(Relatorio &relatorio, const DireitosDaConta &direitos)
                                 .arg(emOrdem(alem).join(QStringLiteral(", ")), alvo, direitos.conta()));
         }
         const QString precisa = QStringLiteral("o programa precisa de ") + tabela.direitos.join(QStringLiteral(", "));
+        const QString temTudo = tabela.direitos.join(QStringLiteral(", ")) + QStringLiteral(", como o programa precisa");
         if (!faltam.isEmpty())
             relatorio.erro(area, precisa + QStringLiteral("; ") + achados.join(QStringLiteral("; ")),
                            comandos.join(QLatin1Char(' ')));
@@ -138,7 +139,7 @@ void verificaDireitos(Relatorio &relatorio, const DireitosDaConta &direitos)
             relatorio.aviso(area, precisa + QStringLiteral("; ") + achados.join(QStringLiteral("; ")),
                             comandos.join(QLatin1Char(' ')));
         else
-            relatorio.ok(area, precisa + QStringLiteral(", e a conta os tem"));
+            relatorio.ok(area, temTudo);
     }
 }
 

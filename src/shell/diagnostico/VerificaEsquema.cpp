@@ -147,6 +147,19 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
     for (const db::Row &linha : linhas.rows)
         existentes[linha[0].value_or(QString()).toLower()][linha[1].value_or(QString())].append(
             linha[2].value_or(QString()).toLower());
+    // InnoDB keeps the primary key's columns at the end of every other
+    // index: an index on (coditem) of situacao serves (coditem, codSituacao).
+    for (auto tabela = existentes.begin(); tabela != existentes.end(); ++tabela) {
+        const QStringList primaria = tabela.value().value(QStringLiteral("PRIMARY"));
+        if (primaria.isEmpty() || tabelas.value(tabela.key()).nome.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (auto indice = tabela.value().begin(); indice != tabela.value().end(); ++indice) {
+            for (const QString &coluna : primaria) {
+                if (!indice.value().contains(coluna))
+                    indice.value().append(coluna);
+            }
+        }
+    }
     for (const IndiceAconselhado &indice : indicesAconselhados()) {
         if (!tabelas.contains(indice.tabela))
             continue;

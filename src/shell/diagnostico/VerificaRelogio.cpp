@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QTimeZone>
 
 #include <cstdlib>
 
@@ -31,7 +30,7 @@ void avaliaRelogio(Relatorio &relatorio, qint64 diferencaMs, int fusoDoServidor,
 {
     const QString area = QStringLiteral("Relógio");
     const QString medida = QStringLiteral("o do servidor está %1 s %2 do desta estação")
-                               .arg(QString::number(std::abs(diferencaMs) / 1000.0, 'f', 1),
+                               .arg(QString::number(std::abs(diferencaMs) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
                                     diferencaMs < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"));
     if (std::abs(diferencaMs) > DiferencaToleradaMs)
         relatorio.aviso(area, medida + QStringLiteral(": os passos levam a hora do servidor, e os operadores veem "
