@@ -113,10 +113,13 @@ private:
         QTimer::singleShot(120000, &espera, &QEventLoop::quit);
         processo.start(programa, argumentos);
         espera.exec();
-        if (processo.state() != QProcess::NotRunning || processo.exitStatus() != QProcess::NormalExit)
-            qFatal("the program did not finish");
         Execucao execucao;
-        execucao.status = processo.exitCode();
+        if (processo.state() != QProcess::NotRunning) {
+            processo.kill();
+            processo.waitForFinished();
+        }
+        // A program that crashed or hung has no exit status: -1.
+        execucao.status = processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
         execucao.saida = QString::fromUtf8(processo.readAllStandardOutput());
         return execucao;
     }
