@@ -7,6 +7,7 @@
 #include "shell/diagnostico/VerificaRelogio.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -217,6 +218,21 @@ private Q_SLOTS:
         QTest::newRow("a user's file others may write")
             << u"arquivo do usuário ignorado"_s << L{u"AVISO Arquivo de configurações do usuário"_s}
             << L{u"{bkp}/ordem-producao.ini foi ignorado"_s} << 0;
+        QTest::newRow("a key the user's file may not change")
+            << u"chave do sistema no arquivo do usuário"_s << L{u"AVISO Configurações"_s}
+            << L{u"não pode mudar database/ssl: só o arquivo do sistema decide essas configurações. — faça: mude "
+                 "essas configurações no arquivo do sistema"_s,
+                 u"OK    Conexão criptografada: pedida database/ssl=verify-identity"_s}
+            << 0;
+        QTest::newRow("the remote assistance program without a checksum")
+            << u"assistência sem assinatura"_s << L{u"AVISO Assistência remota"_s}
+            << L{u"{bkp}/ATUALIZACAO/AA_v3.exe presente, sem assinatura SHA-256"_s} << 0;
+        QTest::newRow("the remote assistance program not matching its checksum")
+            << u"assistência adulterada"_s << L{u"ERRO  Assistência remota"_s}
+            << L{u"não confere com a assinatura SHA-256 configurada"_s} << 1;
+        QTest::newRow("the remote assistance program matching its checksum")
+            << u"assistência certa"_s << L{}
+            << L{u"OK    Assistência remota: {bkp}/ATUALIZACAO/AA_v3.exe presente e confere"_s} << 0;
         QTest::newRow("no sys.txt")
             << u"sem sys.txt"_s << L{u"ERRO  Arquivo sys.txt"_s, u"ERRO  Conexão"_s}
             << L{u"ERRO  Arquivo sys.txt: não encontrado (procurado em {programa}/sys.txt"_s} << 1;
@@ -260,6 +276,18 @@ private Q_SLOTS:
             m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[database]\npassword1=outra\n");
             QFile::setPermissions(m_estacao->bkpDir() + u"/ordem-producao.ini"_s,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        } else if (estado == u"chave do sistema no arquivo do usuário"_s) {
+            m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[database]\nssl=off\n");
+        } else if (estado.startsWith(u"assistência"_s)) {
+            const QByteArray programa = "programa de assistência";
+            m_estacao->writeInBkp(u"ATUALIZACAO/AA_v3.exe"_s, programa);
+            // Its own checksum, or that of another file.
+            if (estado == u"assistência certa"_s)
+                configuracoes = {{u"assistance/sha256"_s, QString::fromLatin1(QCryptographicHash::hash(
+                                      programa, QCryptographicHash::Sha256).toHex())}};
+            else if (estado == u"assistência adulterada"_s)
+                configuracoes = {{u"assistance/sha256"_s, QString::fromLatin1(QCryptographicHash::hash(
+                                      "outro programa", QCryptographicHash::Sha256).toHex())}};
         } else if (estado == u"balança sem porta"_s) {
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }
