@@ -217,6 +217,13 @@ private Q_SLOTS:
         QTest::newRow("a user's file others may write")
             << u"arquivo do usuário ignorado"_s << L {u"AVISO Arquivo de configurações do usuário"_s}
             << L {u"{bkp}/ordem-producao.ini foi ignorado"_s} << 0;
+        QTest::newRow("only the user's file")
+            << u"só o arquivo do usuário"_s
+            << L{u"AVISO Arquivo de configurações do sistema"_s, u"AVISO Direitos no servidor todo"_s}
+            << L{u"AVISO Arquivo de configurações do sistema: {programa}/ordem-producao.ini não existe"_s,
+                 u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
+                 "sistema em: database/connecttimeout, database/password1"_s}
+            << 0;
         QTest::newRow("a key the user's file may not change")
             << u"chave do sistema no arquivo do usuário"_s << L {u"AVISO Configurações"_s}
             << L {u"não pode mudar database/ssl: só o arquivo do sistema decide essas configurações. — faça: mude "
@@ -290,7 +297,18 @@ private Q_SLOTS:
         } else if (estado == u"balança sem porta"_s) {
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }
+        if (estado == u"só o arquivo do usuário"_s)
+            configuracoes = {{u"database/user"_s, u"root"_s},
+                             {u"database/password1"_s, TestDatabase::rootPassword()},
+                             {u"database/ssl"_s, QString()},
+                             {u"database/sslCa"_s, QString()}};
         configuraEstacao(configuracoes);
+        if (estado == u"só o arquivo do usuário"_s) {
+            QFile sistema(m_estacao->programDir() + u"/ordem-producao.ini"_s);
+            QVERIFY(sistema.open(QIODevice::ReadOnly));
+            m_estacao->writeInBkp(u"ordem-producao.ini"_s, sistema.readAll());
+            QVERIFY(sistema.remove());
+        }
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
 
