@@ -161,8 +161,10 @@ void verificaCluster(Relatorio &relatorio, db::Connection &conexao)
     const QString tamanho = wsrep.value(QStringLiteral("wsrep_cluster_size"));
     const QString estadoDoCluster = wsrep.value(QStringLiteral("wsrep_cluster_status"));
     const QString estadoDoNo = wsrep.value(QStringLiteral("wsrep_local_state_comment"));
-    const QString achado = QStringLiteral("nó de um cluster Galera de %1 nós; cluster %2, este nó %3")
-                               .arg(tamanho, estadoDoCluster, estadoDoNo);
+    const QString achado
+        = QStringLiteral("nó de um cluster Galera de %1; cluster %2, este nó %3")
+              .arg(tamanho == QLatin1String("1") ? QStringLiteral("1 nó") : QString(tamanho + QStringLiteral(" nós")),
+                  estadoDoCluster, estadoDoNo);
     if (estadoDoCluster.compare(QLatin1String("Primary"), Qt::CaseInsensitive) != 0) {
         relatorio.erro(AreaCluster,
             achado
