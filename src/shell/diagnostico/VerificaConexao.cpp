@@ -238,10 +238,16 @@ std::unique_ptr<db::Connection> verificaConexao(
     relatorio.ok(Area,
         destinoEscrito + QStringLiteral(" (") + senhaUsada + QStringLiteral("): aberta em ") + QString::number(ms)
             + QStringLiteral(" ms"));
-    verificaCriptografia(relatorio, settings, *conexao);
-    relatorio.ok(
-        QStringLiteral("Servidor"), QStringLiteral("versão ") + leitura(*conexao, QStringLiteral("SELECT VERSION()")));
-    verificaCluster(relatorio, *conexao);
+    try {
+        verificaCriptografia(relatorio, settings, *conexao);
+        relatorio.ok(QStringLiteral("Servidor"),
+            QStringLiteral("versão ") + leitura(*conexao, QStringLiteral("SELECT VERSION()")));
+        verificaCluster(relatorio, *conexao);
+    } catch (const db::Error &erro) {
+        relatorio.erro(Area, QStringLiteral("caiu logo depois de aberta: ") + erro.userMessage(),
+            QStringLiteral("confira o servidor e a rede, e rode o diagnóstico de novo"));
+        return nullptr;
+    }
     return conexao;
 }
 
