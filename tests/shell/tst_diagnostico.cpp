@@ -181,6 +181,16 @@ private Q_SLOTS:
                   "situacao) — faça: rode como administrador scripts/schema-additions.sql, ou: alter table situacao "
                   "add codfornec int default 0;"_s}
             << 1;
+        // The main window would add them at once: the self-check only reads.
+        QTest::newRow("the administrator's account before the schema additions")
+            << u"administrador sem acréscimos"_s
+            << L {u"AVISO Direitos no servidor todo"_s, u"AVISO Acréscimo cadparametos.versaoExterna"_s,
+                   u"AVISO Acréscimo cadfornec.TipoFornec"_s, u"AVISO Acréscimo situacao.codfornec"_s,
+                   u"AVISO Acréscimo cadreparticao.Externo"_s}
+            << L {u"Acréscimo situacao.codfornec: ausente; esta conta tem ALTER em situacao e o programa a "
+                  "acrescenta ao abrir"_s,
+                   u"OK    Acréscimo tabela cadusosis: ausente; o programa a faz quando uma tela de trabalho abre"_s}
+            << 0;
         QTest::newRow("a missing right")
             << u"falta direito"_s << L {u"ERRO  Direitos em situacao"_s}
             << L {u"faltam UPDATE — faça: GRANT UPDATE ON `{banco}`.`situacao` TO '{usuario}'@'%';"_s} << 1;
@@ -219,10 +229,10 @@ private Q_SLOTS:
             << L {u"{bkp}/ordem-producao.ini foi ignorado"_s} << 0;
         QTest::newRow("only the user's file")
             << u"só o arquivo do usuário"_s
-            << L{u"AVISO Arquivo de configurações do sistema"_s, u"AVISO Direitos no servidor todo"_s}
-            << L{u"AVISO Arquivo de configurações do sistema: {programa}/ordem-producao.ini não existe"_s,
-                 u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
-                 "sistema em: database/connecttimeout, database/password1"_s}
+            << L {u"AVISO Arquivo de configurações do sistema"_s, u"AVISO Direitos no servidor todo"_s}
+            << L {u"AVISO Arquivo de configurações do sistema: {programa}/ordem-producao.ini não existe"_s,
+                   u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
+                   "sistema em: database/connecttimeout, database/password1"_s}
             << 0;
         QTest::newRow("a key the user's file may not change")
             << u"chave do sistema no arquivo do usuário"_s << L {u"AVISO Configurações"_s}
@@ -254,9 +264,9 @@ private Q_SLOTS:
         QFETCH(QStringList, trechos);
         QFETCH(int, status);
 
-        preparaBanco(estado != u"sem acréscimos"_s);
+        preparaBanco(!estado.endsWith(u"sem acréscimos"_s));
         QMap<QString, QString> configuracoes;
-        if (estado == u"administrador"_s) {
+        if (estado.startsWith(u"administrador"_s)) {
             configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
                 {u"database/ssl"_s, u"off"_s}};
         } else if (estado == u"falta direito"_s) {
@@ -298,10 +308,8 @@ private Q_SLOTS:
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }
         if (estado == u"só o arquivo do usuário"_s)
-            configuracoes = {{u"database/user"_s, u"root"_s},
-                             {u"database/password1"_s, TestDatabase::rootPassword()},
-                             {u"database/ssl"_s, QString()},
-                             {u"database/sslCa"_s, QString()}};
+            configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
+                {u"database/ssl"_s, QString()}, {u"database/sslCa"_s, QString()}};
         configuraEstacao(configuracoes);
         if (estado == u"só o arquivo do usuário"_s) {
             QFile sistema(m_estacao->programDir() + u"/ordem-producao.ini"_s);
@@ -312,8 +320,13 @@ private Q_SLOTS:
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
 
+        const QString esquema = u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"_s;
+        const QString colunasAntes = m_db->scalar(esquema);
         const Execucao execucao = roda();
         confereSemSegredos(execucao);
+        // Nothing written: not the schema additions, not the support log.
+        QCOMPARE(m_db->scalar(esquema), colunasAntes);
+        QVERIFY(!QFile::exists(m_estacao->bkpDir() + u"/ordem-producao.log"_s));
         QCOMPARE(execucao.naoOk(), naoOk);
         for (QString trecho : trechos) {
             trecho.replace(u"{banco}"_s, m_db->name())
