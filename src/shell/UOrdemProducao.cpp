@@ -124,6 +124,13 @@ void TfrmOrdemProducao::ligaRegistroDeSuporte()
                                        QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")
                                            + QString::number(vezes) + QStringLiteral("ª vez nesta execução)."));
     });
+    UniConnection1.setFailoverObserver([](const QString &servidor, const db::Error *falha) {
+        workstation::SupportLog::write(QStringLiteral("CONEXAO"),
+            falha ? QStringLiteral("O servidor %1 não pôde ser usado (%2); a conexão tenta o próximo da lista "
+                                   "(sys.txt, depois database/hosts).")
+                        .arg(servidor, falha->userMessage())
+                  : QStringLiteral("A estação passou a usar o servidor de banco de dados %1.").arg(servidor));
+    });
 }
 
 bool TfrmOrdemProducao::FormCreate()

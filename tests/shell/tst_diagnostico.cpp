@@ -218,6 +218,11 @@ private Q_SLOTS:
                                                 u"\"database/port\" em {programa}/ordem-producao.ini"_s,
                                                 u"OK    Balança:"_s}
                                          << 1;
+        QTest::newRow("the server away, the next of database/hosts taken")
+            << u"servidor fora, outro da lista"_s << L {u"AVISO Servidores"_s}
+            << L {u"(depois 127.0.0.1:{porta})"_s, u"ms, no servidor 127.0.0.1:{porta}"_s,
+                   u"AVISO Servidores: a conexão passou adiante de 127.0.0.1:"_s}
+            << 0;
         QTest::newRow("a bad setting in the user's file")
             << u"configuração ruim do usuário"_s << L {u"ERRO  Configurações"_s}
             << L {u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
@@ -281,10 +286,12 @@ private Q_SLOTS:
             m_db->exec(u"ALTER TABLE cadsecao ENGINE=MyISAM"_s);
         } else if (estado == u"autoridade errada"_s) {
             configuracoes = {{u"database/sslCa"_s, tls(u"other-ca.pem"_s)}};
-        } else if (estado == u"servidor fora"_s) {
+        } else if (estado.startsWith(u"servidor fora"_s)) {
             QTcpServer livre;
             QVERIFY(livre.listen(QHostAddress::LocalHost));
             configuracoes = {{u"database/port"_s, QString::number(livre.serverPort())}};
+            if (estado.endsWith(u"outro da lista"_s))
+                configuracoes.insert(u"database/hosts"_s, u"127.0.0.1:"_s + QString::number(TestDatabase::port()));
         } else if (estado == u"configuração ruim do usuário"_s) {
             m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[station]\nlockWaitSeconds=muito\n");
         } else if (estado == u"arquivo do usuário ignorado"_s) {
@@ -332,7 +339,8 @@ private Q_SLOTS:
             trecho.replace(u"{banco}"_s, m_db->name())
                 .replace(u"{usuario}"_s, m_usuario)
                 .replace(u"{programa}"_s, m_estacao->programDir())
-                .replace(u"{bkp}"_s, m_estacao->bkpDir());
+                .replace(u"{bkp}"_s, m_estacao->bkpDir())
+                .replace(u"{porta}"_s, QString::number(TestDatabase::port()));
             QVERIFY2(execucao.saida.contains(trecho), qPrintable(trecho + u"\nnot in:\n"_s + execucao.saida));
         }
         QVERIFY2(execucao.saida.endsWith(u"0 ERRO\n"_s) == (status == 0), qPrintable(execucao.saida));

@@ -10,6 +10,7 @@ void applyConnectionSettings(db::Connection &connection, const Settings &setting
     connection.setUserName(settings.databaseUser());
     connection.setPort(settings.databasePort());
     connection.setSocket(settings.databaseSocket());
+    connection.setOtherServers(settings.databaseHosts());
     connection.setTimeouts(
         settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
     connection.setTls(settings.databaseTls());

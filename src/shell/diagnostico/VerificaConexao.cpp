@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -204,9 +205,25 @@ std::unique_ptr<db::Connection> verificaConexao(
             QStringLiteral("corrija as configurações apontadas acima"));
         return nullptr;
     }
-    const QString destinoEscrito
+    QString destinoEscrito
         = QStringLiteral("servidor %1 porta %2, banco %3, usuário %4")
               .arg(conexao->server(), QString::number(conexao->port()), conexao->database(), conexao->userName());
+    if (!conexao->otherServers().isEmpty()) {
+        QStringList outros;
+        for (const db::ServerAddress &outro : conexao->otherServers())
+            outros.append(
+                outro.port == 0 ? outro.host : QString(outro.host + QLatin1Char(':') + QString::number(outro.port)));
+        destinoEscrito += QStringLiteral(" (depois ") + outros.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    // The servers of database/hosts that an opening passed over, and why.
+    QStringList pulados;
+    conexao->setFailoverObserver([&pulados](const QString &servidor, const db::Error *falha) {
+        if (falha)
+            pulados.append(servidor + QStringLiteral(" (") + falha->userMessage() + QLatin1Char(')'));
+    });
+    // The observer sees this function's list: it goes before the
+    // connection is handed on (returning moves the pointer, not the object).
+    const auto semObservador = qScopeGuard([aberta = conexao.get()] { aberta->setFailoverObserver({}); });
     QElapsedTimer relogio;
     relogio.start();
     QString senhaUsada = QStringLiteral("senha 1");
@@ -237,7 +254,11 @@ std::unique_ptr<db::Connection> verificaConexao(
     const qint64 ms = relogio.elapsed();
     relatorio.ok(Area,
         destinoEscrito + QStringLiteral(" (") + senhaUsada + QStringLiteral("): aberta em ") + QString::number(ms)
-            + QStringLiteral(" ms"));
+            + QStringLiteral(" ms, no servidor ") + conexao->serverInUse());
+    for (const QString &pulado : pulados)
+        relatorio.aviso(QStringLiteral("Servidores"), QStringLiteral("a conexão passou adiante de ") + pulado,
+            QStringLiteral("confira esse servidor, ou tire-o de sys.txt ou de ")
+                + ondeFica(settings, QStringLiteral("database/hosts")));
     try {
         verificaCriptografia(relatorio, settings, *conexao);
         relatorio.ok(QStringLiteral("Servidor"),

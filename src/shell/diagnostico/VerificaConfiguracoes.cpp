@@ -93,6 +93,7 @@ void verificaValores(Relatorio &relatorio, const workstation::Settings &settings
         [](const workstation::Settings &s) { s.databasePassword1(); },
         [](const workstation::Settings &s) { s.databasePort(); },
         [](const workstation::Settings &s) { s.databaseSocket(); },
+        [](const workstation::Settings &s) { s.databaseHosts(); },
         [](const workstation::Settings &s) { s.connectTimeoutSeconds(); },
         [](const workstation::Settings &s) { s.readTimeoutSeconds(); },
         [](const workstation::Settings &s) { s.writeTimeoutSeconds(); },
