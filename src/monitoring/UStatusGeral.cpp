@@ -13,6 +13,7 @@
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
 #include "screens/base/EmSegundoPlano.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+sessao::Instancia<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
@@ -239,9 +242,9 @@ void TfrmStatusGeral::FormShow()
 void TfrmStatusGeral::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
-    else if (Key->key() == Qt::Key_F5)
+    else if (teclas::eh(Key, objectName(), u"atualizar"))
         btnAtualizar->click();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -132,3 +133,6 @@ private:
     AbreConexao m_abreConexao;
     std::function<QDateTime()> m_relogio = [] { return QDateTime::currentDateTime(); };
 };
+
+// The open TfrmStatusGeral, while it exists.
+extern sessao::Instancia<TfrmStatusGeral> frmStatusGeral;

@@ -7,6 +7,7 @@
 #include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
 #include "reports/Formatos.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "stations/CabecalhoDoItem.h"
 #include "stations/ProductionStatements.h"
 
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
+
+sessao::Instancia<TfrmHistoricoItem> frmHistoricoItem("frmHistoricoItem");
 
 const QStringList TfrmHistoricoItem::TitulosDasColunas = {
     QStringLiteral("SETOR"),        QStringLiteral("STATUS"),         QStringLiteral("INÍCIO"),
@@ -122,9 +125,9 @@ void TfrmHistoricoItem::montaTela()
 void TfrmHistoricoItem::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
-    else if (Key->key() == Qt::Key_F6)
+    else if (teclas::eh(Key, objectName(), u"csv"))
         btnExportar->click();
 }
 
@@ -242,14 +245,12 @@ void TfrmHistoricoItem::btnExportarClick()
     reports::avisaExportacao(this, QStringLiteral("Histórico"), caminho, gravado, erro);
 }
 
-int mostraHistoricoItem(QWidget *dono, const QString &codigo)
+void TfrmHistoricoItem::abertaCom(const QString &codigo)
 {
-    std::unique_ptr<TfrmHistoricoItem> tela(criaTela<TfrmHistoricoItem>(dono));
-    frmHistoricoItem = tela.get();
-    const QString digitos = TfrmModelo::SomenteNumeros(codigo);
+    // A code of zeros (an empty station) opens on an empty field.
+    const QString digitos = SomenteNumeros(codigo);
     if (std::any_of(digitos.cbegin(), digitos.cend(), [](QChar c) { return c != QLatin1Char('0'); })) {
-        tela->edtCodigo->setText(digitos);
-        dialogs::guard(tela.get(), [&] { tela->consultaItem(); });
+        edtCodigo->setText(digitos);
+        dialogs::guard(this, [this] { consultaItem(); });
     }
-    return dialogs::showModal(tela.get());
 }

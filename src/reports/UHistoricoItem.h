@@ -3,6 +3,7 @@
 #include "data/CodigoDeBarras.h"
 #include "reports/HistoricoItem.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QList>
 #include <QString>
@@ -67,6 +68,10 @@ public:
     void btnExportarClick();
     void btnSairClick();
 
+    // Opened on an item (the station's F6): looks its code up first when it
+    // has a digit other than 0.
+    void abertaCom(const QString &codigo) override;
+
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
 
@@ -79,7 +84,6 @@ private:
     QString m_codigoConsultado;
 };
 
-// Opens the history modally over its owner (the program-wide instance
-// frmHistoricoItem while it is shown), looking up `codigo` first when it
-// has a digit other than 0.
-int mostraHistoricoItem(QWidget *dono, const QString &codigo = {});
+
+// The open TfrmHistoricoItem, while it exists.
+extern sessao::Instancia<TfrmHistoricoItem> frmHistoricoItem;

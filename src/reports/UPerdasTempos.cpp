@@ -7,6 +7,7 @@
 #include "reports/Csv.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/TabelasPerdas.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QChart>
 #include <QChartView>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
+
+sessao::Instancia<TfrmPerdasTempos> frmPerdasTempos("frmPerdasTempos");
 
 const QString TfrmPerdasTempos::MensagemPeriodoInvertido =
     QStringLiteral("A data inicial é posterior à data final.\rCorrija o período: nada foi consultado.");
@@ -135,13 +138,13 @@ void TfrmPerdasTempos::FormCreate()
 void TfrmPerdasTempos::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
-    else if (Key->key() == Qt::Key_F5)
+    else if (teclas::eh(Key, objectName(), u"gerar"))
         btnGerar->click();
-    else if (Key->key() == Qt::Key_F6)
+    else if (teclas::eh(Key, objectName(), u"csv"))
         btnCsv->click();
-    else if (Key->key() == Qt::Key_F7)
+    else if (teclas::eh(Key, objectName(), u"pdf"))
         btnPdf->click();
 }
 

@@ -2,6 +2,7 @@
 
 #include "reports/PerdasPorSetor.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QList>
 
@@ -70,3 +71,6 @@ private:
     reports::RelatorioPerdas m_relatorio;
     bool m_gerado = false;
 };
+
+// The open TfrmPerdasTempos, while it exists.
+extern sessao::Instancia<TfrmPerdasTempos> frmPerdasTempos;

@@ -13,18 +13,6 @@ QString AlteraJuros;
 QString AlteraCompra;
 QString ExcluiPedido;
 
-QPointer<TfrmOrdemProducao> frmOrdemProducao;
-QPointer<TLogin> Login;
-QPointer<TfrmPontoPartida> frmPontoPartida;
-QPointer<TfrmEncaminhamento> frmEncaminhamento;
-QPointer<TfrmProcOficina> frmProcOficina;
-QPointer<TfrmStatusGeral> frmStatusGeral;
-QPointer<TfrmCadOficina> frmCadOficina;
-QPointer<TfrmCadProd> frmCadProd;
-QPointer<TfrmComposicao> frmComposicao;
-QPointer<TfrmHistoricoItem> frmHistoricoItem;
-QPointer<TfrmPerdasTempos> frmPerdasTempos;
-
 namespace sessao {
 
 namespace {
@@ -91,13 +79,6 @@ int abreLogin(QWidget *dono)
     if (!servicosDoPrograma().abreLogin)
         throw std::logic_error("o programa não disse como abrir a janela de login");
     return servicosDoPrograma().abreLogin(dono);
-}
-
-int abreHistoricoItem(QWidget *dono, const QString &codigo)
-{
-    if (!servicosDoPrograma().abreHistoricoItem)
-        throw std::logic_error("o programa não disse como abrir o histórico do item");
-    return servicosDoPrograma().abreHistoricoItem(dono, codigo);
 }
 
 } // namespace sessao

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -15,9 +14,11 @@ class Query;
 
 // The program-wide state, below every screen: the database connection the
 // main window owns, the current user and company, whether a station goes on
-// after a login, and the instances of the open screens. Screens reach down
-// to it; the shell tells it how to open the login and how to end the
-// program, and the main window hears of a new user through Sessao's signal.
+// after a login. The instances of the open screens are kept by the session
+// too (session/InstanciaDeTela.h), and the screens are declared in its
+// registry (session/RegistroDeTelas.h). Screens reach down to it; the shell
+// tells it how to open the login and how to end the program, and the main
+// window hears of a new user through Sessao's signal.
 
 // The current user. Only a login check that finds the user sets these values,
 // and nothing empties them: the last user stays current across a logoff until
@@ -36,33 +37,6 @@ extern QString AlteraJuros;
 extern QString AlteraCompra;
 extern QString ExcluiPedido;
 
-// The open screens, each while it exists (QPointer empties itself when the
-// screen is destroyed). Declared here so that no screen needs the header of
-// the screen that opened it to find it.
-class TfrmOrdemProducao;
-class TLogin;
-class TfrmPontoPartida;
-class TfrmEncaminhamento;
-class TfrmProcOficina;
-class TfrmStatusGeral;
-class TfrmCadOficina;
-class TfrmCadProd;
-class TfrmComposicao;
-class TfrmHistoricoItem;
-class TfrmPerdasTempos;
-extern QPointer<TfrmOrdemProducao> frmOrdemProducao;
-extern QPointer<TLogin> Login;
-extern QPointer<TfrmPontoPartida> frmPontoPartida;
-extern QPointer<TfrmEncaminhamento> frmEncaminhamento;
-extern QPointer<TfrmProcOficina> frmProcOficina;
-extern QPointer<TfrmStatusGeral> frmStatusGeral;
-extern QPointer<TfrmCadOficina> frmCadOficina;
-extern QPointer<TfrmCadProd> frmCadProd;
-extern QPointer<TfrmComposicao> frmComposicao;
-// The reports: the item's history (also from the station, F6) and the
-// weight change and time per department.
-extern QPointer<TfrmHistoricoItem> frmHistoricoItem;
-extern QPointer<TfrmPerdasTempos> frmPerdasTempos;
 
 namespace sessao {
 
@@ -101,15 +75,13 @@ void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa);
 // one database connection is (frmOrdemProducao's UniConnection1) and the
 // query that holds the row of the user who logged in last (its QueryLogin),
 // each nullptr while there is no main window; how the program ends (the main
-// window closes); how the login window opens over a screen; how the item's
-// history opens over a screen, looking up a code.
+// window closes); how the login window opens over a screen.
 struct Servicos
 {
     std::function<db::Connection *()> conexao;
     std::function<db::Query *()> consultaDoLogin;
     std::function<void()> encerra;
     std::function<int(QWidget *dono)> abreLogin;
-    std::function<int(QWidget *dono, const QString &codigo)> abreHistoricoItem;
 };
 void defineServicos(Servicos servicos);
 
@@ -121,8 +93,5 @@ void encerraPrograma();
 // Opens the login window over a screen and returns its result: a working
 // screen asks here for a login.
 int abreLogin(QWidget *dono);
-// Opens the item's history over a screen, looking up `codigo` first when it
-// has a digit other than 0: the station opens it here (F6).
-int abreHistoricoItem(QWidget *dono, const QString &codigo);
 
 } // namespace sessao

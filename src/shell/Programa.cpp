@@ -93,7 +93,7 @@ int executaPrograma(const QStringList &argumentos)
         return 1;
     // Its result does not matter: a login cancelled or refused here has
     // already ended the program.
-    dialogs::guard(nullptr, [] { abreLogin(frmOrdemProducao); });
+    dialogs::guard(nullptr, [] { abreLogin(frmOrdemProducao.data()); });
     int status = 0;
     if (!frmOrdemProducao->programaEncerrado()) {
         frmOrdemProducao->show();

@@ -2,7 +2,6 @@
 #include "ui_UOrdemProducao.h"
 
 #include "data/SchemaAdditions.h"
-#include "monitoring/UStatusGeral.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/PixelFont.h"
@@ -12,13 +11,11 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
-#include "registers/products/UCadProd.h"
-#include "registers/workshops/UCadOficina.h"
-#include "reports/UHistoricoItem.h"
-#include "reports/UPerdasTempos.h"
+#include "screens/base/MapaDeTeclas.h"
+#include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
+#include "shell/TelasDoPrograma.h"
 #include "shell/frmLogin.h"
-#include "stations/UPontoPartida.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,6 +30,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QToolButton>
+
+sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
 
 namespace {
 
@@ -92,7 +91,6 @@ void TfrmOrdemProducao::ligaSessao()
                 frmOrdemProducao->encerraPrograma();
         },
         [](QWidget *dono) { return abreLogin(dono); },
-        [](QWidget *dono, const QString &codigo) { return mostraHistoricoItem(dono, codigo); },
     });
     connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioMudou, this, &TfrmOrdemProducao::mostraUsuario);
 }
@@ -304,8 +302,6 @@ void TfrmOrdemProducao::montaTela()
     OPERAES1 = formulario.OPERAES1;
     Logoff1 = formulario.Logoff1;
     RELATORIOS1 = formulario.RELATORIOS1;
-    HistoricoDoItem1 = formulario.HistoricoDoItem1;
-    PerdasETempos1 = formulario.PerdasETempos1;
     Panel6 = formulario.Panel6;
     pstatus = formulario.pstatus;
     btnLogoff = formulario.btnLogoff;
@@ -334,20 +330,37 @@ void TfrmOrdemProducao::montaTela()
     connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
     connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
     connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(HistoricoDoItem1, &QAction::triggered, this,
-            [this] { dialogs::guard(this, [this] { mostraHistoricoItem(this); }); });
-    connect(PerdasETempos1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { abreTela(frmPerdasTempos); }); });
     connect(AdvGlowButton3, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
     connect(AdvGlowButton5, &QToolButton::clicked, this,
             [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
-    connect(AdvGlowButton1, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadOficina); }); });
-    connect(AdvGlowButton4, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { abreTela(frmCadProd); }); });
+    connect(AdvGlowButton1, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { sessao::abre(u"frmCadOficina", this); }); });
+    connect(AdvGlowButton4, &QToolButton::clicked, this,
+            [this] { dialogs::guard(this, [this] { sessao::abre(u"frmCadProd", this); }); });
+    montaMenusDasTelas();
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
         if (!qobject_cast<QMenu *>(controle) && !qobject_cast<QMenuBar *>(controle))
             controle->installEventFilter(this);
+    }
+}
+
+void TfrmOrdemProducao::montaMenusDasTelas()
+{
+    registraTelasDoPrograma();
+    for (const sessao::TelaRegistrada &tela : sessao::telasRegistradas()) {
+        if (tela.menu.isEmpty())
+            continue;
+        auto *menu = findChild<QMenu *>(tela.menu);
+        if (!menu)
+            throw std::logic_error("a janela principal não tem o menu " + tela.menu.toStdString());
+        auto *entrada = menu->addAction(tela.textoDoMenu);
+        entrada->setObjectName(tela.entradaDeMenu);
+        const QString instancia = tela.instancia;
+        connect(entrada, &QAction::triggered, this,
+                [this, instancia] { dialogs::guard(this, [this, &instancia] { sessao::abre(instancia, this); }); });
     }
 }
 
@@ -365,12 +378,12 @@ void TfrmOrdemProducao::Logoff1Click()
 
 void TfrmOrdemProducao::AdvGlowButton3Click()
 {
-    abreTela(frmStatusGeral);
+    sessao::abre(u"frmStatusGeral", this);
 }
 
 void TfrmOrdemProducao::AdvGlowButton5Click()
 {
-    abreTela(frmPontoPartida);
+    sessao::abre(u"frmPontoPartida", this);
 }
 
 void TfrmOrdemProducao::btnSairClick()
@@ -380,7 +393,7 @@ void TfrmOrdemProducao::btnSairClick()
 
 bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape)
+    if (!teclas::eh(event, objectName(), u"sair"))
         return false;
     close();
     return true;

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 #include "session/Sessao.h"
 
 #include <QMainWindow>
@@ -56,11 +57,6 @@ public:
     // support log when `registraFalhas` (once per outage, not per retry).
     void abreConexaoSemAviso(bool registraFalhas);
 
-    // Opens a working screen: created with this window as its owner, held in
-    // its program-wide instance while it is shown modally, then destroyed and
-    // the instance emptied, also when an error escapes the showing.
-    template<typename Tela> void abreTela(QPointer<Tela> &instancia) { mostraTela(instancia, this); }
-
     // Closes this window, and with it the connection, and leaves every event
     // loop that runs: the program ends.
     void encerraPrograma();
@@ -80,10 +76,8 @@ public:
     QToolButton *AdvGlowButton4; // PRODUTOS: the product register, never shown
     QMenu *OPERAES1;
     QAction *Logoff1;
-    // The reports: an item's history; weight change and time per department.
+    // The reports; its entries come from the registry of screens.
     QMenu *RELATORIOS1;
-    QAction *HistoricoDoItem1;
-    QAction *PerdasETempos1;
     widgets::StatusBar *pstatus;
 
     void btnLogoffClick();
@@ -102,6 +96,8 @@ protected:
 
 private:
     void montaTela();
+    // An entry in its menu for every registered screen that names one.
+    void montaMenusDasTelas();
     // Tells the session where the connection is, how the login opens and how
     // the program ends, and listens for a new user.
     void ligaSessao();
@@ -122,3 +118,6 @@ private:
     bool m_encerrado = false;
     bool m_centralizada = false;
 };
+
+// The open TfrmOrdemProducao, while it exists.
+extern sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao;

@@ -12,6 +12,7 @@
 #include "platform/workstation/Clock.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/WebBrowser.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/UPontoPartida.h"
 
@@ -35,6 +36,8 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+
+sessao::Instancia<TLogin> Login("Login");
 
 namespace {
 
@@ -119,7 +122,7 @@ void pintaTexto(QLabel *label, const QColor &cor, bool sublinhado)
     label->setFont(fonte);
 }
 
-template<typename Janela> void fechaIgnorandoErros(const QPointer<Janela> &janela)
+void fechaIgnorandoErros(QWidget *janela)
 {
     if (!janela)
         return;
@@ -255,7 +258,7 @@ void TLogin::showEvent(QShowEvent *event)
 
 bool TLogin::FormKeyPress(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    if (!teclas::eh(event, objectName(), u"proximo"))
         return false;
     focusNextChild();
     return true;
@@ -273,7 +276,7 @@ bool TLogin::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *tecla = static_cast<QKeyEvent *>(event);
-        if (tecla->key() == Qt::Key_Escape) {
+        if (teclas::eh(tecla, objectName(), u"cancelar")) {
             BitBtn2->click();
             return true;
         }

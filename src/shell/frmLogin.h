@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/InstanciaDeTela.h"
 #include "session/Sessao.h"
 
 #include <QDialog>
@@ -87,3 +88,6 @@ private:
 // TfrmOrdemProducao::programaEncerrado(). Working screens open it through
 // sessao::abreLogin, which the main window points here.
 int abreLogin(QWidget *dono);
+
+// The open TLogin, while it exists.
+extern sessao::Instancia<TLogin> Login;

@@ -8,6 +8,7 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+
+sessao::Instancia<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
 
 namespace {
 
@@ -105,16 +108,13 @@ void TfrmEncaminhamento::FormCreate()
 void TfrmEncaminhamento::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    switch (Key->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
+    if (Key->key() == Qt::Key_Down || Key->key() == Qt::Key_Up) {
         ListBox1->setFocus();
         return;
-    case Qt::Key_Escape:
+    }
+    if (teclas::eh(Key, objectName(), u"sair")) {
         btnSair->click();
         return;
-    default:
-        break;
     }
     // The numeric keypad's 8 and 2 serve as arrows whatever Num Lock says.
     const bool acima = ehDoTecladoNumerico(Key, Qt::Key_8);
@@ -233,7 +233,7 @@ void TfrmEncaminhamento::encaminha()
     OficinaSelecionada = true;
     CodOficina = QStringLiteral("0");
     if (qryTesta->fieldByName(QStringLiteral("externo")).asString() == QLatin1String("S")) {
-        mostraTela(frmProcOficina, this);
+        abreTela(frmProcOficina, this);
         if (!segueDepoisDaOficina(janelaDaEstacao, item.codItem))
             return;
         if (!OficinaSelecionada || SomenteNumeros(CodOficina).toLongLong() == 0) {

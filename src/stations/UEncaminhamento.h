@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 #include "stations/UProcOficina.h" // OficinaSelecionada, CodOficina
 
 #include <QPointer>
@@ -55,3 +56,6 @@ private:
     // A key of the numeric keypad that FormKeyDown passed on as an arrow.
     const QEvent *m_teclaTrocada = nullptr;
 };
+
+// The open TfrmEncaminhamento, while it exists.
+extern sessao::Instancia<TfrmEncaminhamento> frmEncaminhamento;

@@ -13,6 +13,7 @@
 #include "platform/widgets/PlainText.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
 #include "stations/CabecalhoDoItem.h"
 #include "stations/TableEngine.h"
@@ -26,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTimer>
+
+sessao::Instancia<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
 
 QString UltimoStatus;
 QString UltimaReparticao;
@@ -207,10 +210,14 @@ void TfrmPontoPartida::FormCreate()
 void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
-    else if (Key->key() == Qt::Key_F6) // the history of the item on screen
-        sessao::abreHistoricoItem(this, temItemConsultado() ? itemConsultado().codItem : RzNumericEdit1->text());
+}
+
+QString TfrmPontoPartida::argumentoPara(const QString &) const
+{
+    // The history opens on the item on screen, else on the code typed.
+    return temItemConsultado() ? itemConsultado().codItem : RzNumericEdit1->text();
 }
 
 void TfrmPontoPartida::btnSairClick()
@@ -359,7 +366,7 @@ void TfrmPontoPartida::consultaItem()
 void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
 {
     SegueOperacao = 1;
-    if (Key->key() == Qt::Key_F2 && Key->modifiers() == Qt::NoModifier)
+    if (teclas::eh(Key, objectName(), u"balanca"))
         leBalanca();
     if (ehEnter(Key)) {
         // The operator confirms the weight the field shows now, told that
@@ -448,7 +455,7 @@ void TfrmPontoPartida::confirmaPeso()
     if (recebe)
         recebeItem(*peso);
     else
-        mostraTela(frmEncaminhamento, this);
+        abreTela(frmEncaminhamento, this);
 }
 
 void TfrmPontoPartida::recebeItem(const QString &peso)

@@ -2,6 +2,7 @@
 
 #include "data/CodigoDeBarras.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 #include "stations/Estacao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
@@ -118,6 +119,7 @@ public:
 
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
+    QString argumentoPara(const QString &instancia) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -142,3 +144,6 @@ private:
     // arrives after the operator changed the field does not overwrite it.
     QString m_pesoAntesDaBalanca;
 };
+
+// The open TfrmPontoPartida, while it exists.
+extern sessao::Instancia<TfrmPontoPartida> frmPontoPartida;

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "stations/ProductionStatements.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+sessao::Instancia<TfrmProcOficina> frmProcOficina("frmProcOficina");
 
 bool OficinaSelecionada = false;
 QString CodOficina = QStringLiteral("0");
@@ -124,7 +127,7 @@ void TfrmProcOficina::btnSairClick()
 void TfrmProcOficina::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
 }
 

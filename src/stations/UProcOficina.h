@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QPointer>
 #include <QString>
@@ -52,3 +53,6 @@ protected:
 private:
     void montaTela();
 };
+
+// The open TfrmProcOficina, while it exists.
+extern sessao::Instancia<TfrmProcOficina> frmProcOficina;

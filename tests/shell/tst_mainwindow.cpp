@@ -246,7 +246,7 @@ private Q_SLOTS:
         };
         bool escapou = false;
         try {
-            frmOrdemProducao->abreTela(frmPontoPartida);
+            abreTela(frmPontoPartida, frmOrdemProducao);
         } catch (const std::runtime_error &) {
             escapou = true;
         }
@@ -264,7 +264,7 @@ private Q_SLOTS:
         respondeLogin(QStringLiteral("OPERADOR"), QStringLiteral("123"));
         abreLogin(frmOrdemProducao);
         m_seam->onModal = [](QDialog *) { return int(QDialog::Rejected); };
-        frmOrdemProducao->abreTela(frmPontoPartida);
+        abreTela(frmPontoPartida, frmOrdemProducao);
 
         respondeLogin(QString(), QString());
         QTest::mouseClick(frmOrdemProducao->btnLogoff, Qt::LeftButton);

@@ -113,7 +113,7 @@ void StationSession::openRouting()
 {
     // As the weight step opens it: after a key in the weight field.
     SegueOperacao = 1;
-    mostraTela(frmEncaminhamento, static_cast<QWidget *>(station()));
+    abreTela(frmEncaminhamento, static_cast<QWidget *>(station()));
 }
 
 QStringList StationSession::takeMessages()

@@ -16,6 +16,7 @@
 #include "platform/widgets/QueryTableModel.h"
 #include "platform/workstation/Workstation.h"
 #include "registers/products/UComposicao.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,8 @@
 #include <QValidator>
 
 #include <memory>
+
+sessao::Instancia<TfrmCadProd> frmCadProd("frmCadProd");
 
 namespace {
 
@@ -200,7 +203,7 @@ void TfrmCadProd::FormCreate()
 void TfrmCadProd::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape && btnSair->isEnabled())
+    if (teclas::eh(Key, objectName(), u"sair") && btnSair->isEnabled())
         btnSair->click();
 }
 
@@ -583,9 +586,7 @@ void TfrmCadProd::btnCClick()
 void TfrmCadProd::btnComposicaoClick()
 {
     // Opened on this screen's connection, owned by this screen.
-    std::unique_ptr<TfrmComposicao> tela(criaTela<TfrmComposicao>(this, &conexao()));
-    frmComposicao = tela.get();
-    dialogs::showModal(tela.get());
+    abreTela(frmComposicao, this, {}, &conexao());
 }
 
 void TfrmCadProd::btnSairClick()

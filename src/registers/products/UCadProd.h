@@ -2,6 +2,7 @@
 
 #include "registers/products/CadastroDeProdutos.h"
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QList>
 #include <QPointer>
@@ -134,3 +135,6 @@ private:
     // product code they were written with.
     QList<std::pair<QString, QString>> m_componentesDoNovo;
 };
+
+// The open TfrmCadProd, while it exists.
+extern sessao::Instancia<TfrmCadProd> frmCadProd;

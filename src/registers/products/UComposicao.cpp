@@ -10,12 +10,15 @@
 #include "platform/widgets/DbText.h"
 #include "platform/widgets/PictureButton.h"
 #include "registers/products/CadastroDeProdutos.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include <stdexcept>
+
+sessao::Instancia<TfrmComposicao> frmComposicao("frmComposicao");
 
 namespace {
 
@@ -101,7 +104,7 @@ void TfrmComposicao::FormCreate()
 void TfrmComposicao::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape)
+    if (teclas::eh(Key, objectName(), u"sair"))
         btnSair->click();
 }
 

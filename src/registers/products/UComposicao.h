@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QPointer>
 
@@ -61,3 +62,6 @@ private:
     void montaTela();
     void atualizaInserir();
 };
+
+// The open TfrmComposicao, while it exists.
+extern sessao::Instancia<TfrmComposicao> frmComposicao;

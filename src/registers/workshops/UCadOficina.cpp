@@ -10,6 +10,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
+#include "screens/base/MapaDeTeclas.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+
+sessao::Instancia<TfrmCadOficina> frmCadOficina("frmCadOficina");
 
 namespace {
 
@@ -314,6 +317,6 @@ void TfrmCadOficina::tblFornecAfterOpen()
 void TfrmCadOficina::FormKeyDown(QKeyEvent *Key)
 {
     TfrmModelo::FormKeyDown(Key);
-    if (Key->key() == Qt::Key_Escape && btnSair->isEnabled())
+    if (teclas::eh(Key, objectName(), u"sair") && btnSair->isEnabled())
         btnSair->click();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/base/UModelo.h"
+#include "session/InstanciaDeTela.h"
 
 #include <QPointer>
 
@@ -93,3 +94,6 @@ private:
     void modoNavegacao();
     void modoEntrada();
 };
+
+// The open TfrmCadOficina, while it exists.
+extern sessao::Instancia<TfrmCadOficina> frmCadOficina;

@@ -19,7 +19,9 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/Shell.h"
 #include "platform/workstation/Workstation.h"
+#include "screens/base/MapaDeTeclas.h"
 #include "screens/base/Textos.h"
+#include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
 #include "ui_UModelo.h"
 
@@ -308,17 +310,29 @@ void TfrmModelo::RealcaFoco()
 
 void TfrmModelo::FormKeyDown(QKeyEvent *Key)
 {
+    const QString janela = objectName();
     // The calculator opens in a normal window, not through Executa.
-    if (Key->key() == Qt::Key_F3)
+    if (teclas::eh(Key, janela, u"calculadora"))
         workstation::shell().open(workstation::Settings::current().calculatorCommand(), QString());
-    if (Key->key() == Qt::Key_F12)
+    if (teclas::eh(Key, janela, u"assistencia"))
         abreAssistenciaRemota();
+    if (const sessao::TelaRegistrada *tela = sessao::telaDaTecla(janela, Key->keyCombination()))
+        sessao::abre(tela->instancia, this, argumentoPara(tela->instancia));
+}
+
+QString TfrmModelo::argumentoPara(const QString &) const
+{
+    return {};
+}
+
+void TfrmModelo::abertaCom(const QString &)
+{
 }
 
 void TfrmModelo::FormKeyPress(QKeyEvent *Key)
 {
     // The key is not consumed: the control that had the focus still acts on it.
-    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+    if (teclas::eh(Key, objectName(), u"proximo"))
         focusNextChild();
 }
 

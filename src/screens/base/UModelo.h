@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <type_traits>
 
 class QFrame;
 class QKeyEvent;
@@ -66,11 +67,14 @@ class TfrmModelo;
 // - The screen closes through close(), accept() or reject() (never by
 //   QDialog's own Enter/Esc or the window manager); all of them close its
 //   queries.
-// - Opening: mostraTela(frmExemplo, this) creates the screen with its owner,
+// - Two verbs: abreTela(frmExemplo, this) creates the screen with its owner,
 //   runs its creation steps, keeps it in its program-wide instance while it
-//   is shown modally and destroys it afterwards. criaTela<TfrmExemplo>(owner)
+//   is shown modally and destroys it afterwards; criaTela<TfrmExemplo>(owner)
 //   creates and runs the creation steps without showing (tests pass their
-//   own connection as the second argument).
+//   own connection as the second argument). A screen opened from the main
+//   window's menu or by a key of another screen is declared in the registry
+//   of screens (shell/TelasDoPrograma.cpp) and opened by its instance name,
+//   sessao::abre(u"frmExemplo", this).
 class TfrmModelo : public QDialog
 {
     Q_OBJECT
@@ -84,8 +88,15 @@ public:
     virtual void FormCreate();
     // Runs FormCreate once; an error ends it and is shown by the default
     // error report, and the screen still opens. Showing the screen runs it
-    // too when nobody did.
+    // too when nobody did. criaTela calls it; a screen that must be set up
+    // between its construction and its creation steps (the wall display)
+    // is constructed, set up, then cria().
     void cria();
+
+    // The screen is opened with an argument from the window that opened it
+    // (the item's code for the history): after the creation steps, before
+    // it shows. Nothing by default.
+    virtual void abertaCom(const QString &argumento);
 
     db::Connection &conexao() const { return m_conexao; }
 
@@ -117,8 +128,12 @@ protected:
     // not reach a handler of a screen half destroyed.
     void desligaControles();
 
-    // Every key of the screen, before the focused control gets it.
+    // Every key of the screen, before the focused control gets it: the keys
+    // every working screen has, and those that open a registered screen
+    // from this one (the key map, screens/base/MapaDeTeclas.h).
     virtual void FormKeyDown(QKeyEvent *Key);
+    // What a screen this one opens by a key receives (abertaCom). Nothing by default.
+    virtual QString argumentoPara(const QString &instancia) const;
     void FormKeyPress(QKeyEvent *Key);
     void FormClose();
     void RealcaFoco();
@@ -175,13 +190,18 @@ Tela *criaTela(QWidget *dono, Argumentos &&...argumentos)
     return tela;
 }
 
-// Opens a working screen: created with its owner, held in its program-wide
-// instance while it is shown modally, destroyed (and the instance emptied)
-// when the showing ends. Returns the dialog's result.
-template<typename Tela>
-int mostraTela(QPointer<Tela> &instancia, QWidget *dono)
+// Opens a working screen: created with its owner (on the connection given, or
+// the session's), handed the opener's argument when there is one, held in
+// its program-wide instance while it is shown modally, destroyed (and the
+// instance emptied) when the showing ends. Returns the dialog's result.
+// The registry of screens opens every screen this way.
+template<typename Lugar>
+int abreTela(Lugar &instancia, QWidget *dono, const QString &argumento = {}, db::Connection *banco = nullptr)
 {
-    std::unique_ptr<Tela> tela(criaTela<Tela>(dono));
+    using Tela = std::remove_pointer_t<decltype(instancia.data())>;
+    std::unique_ptr<Tela> tela(criaTela<Tela>(dono, banco));
     instancia = tela.get();
+    if (!argumento.isEmpty())
+        tela->abertaCom(argumento);
     return dialogs::showModal(tela.get());
 }

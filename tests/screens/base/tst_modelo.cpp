@@ -304,7 +304,7 @@ private Q_SLOTS:
             tela->qryEu->open();
             return 7;
         };
-        QCOMPARE(mostraTela(instancia, &principal), 7);
+        QCOMPARE(abreTela(instancia, &principal), 7);
         QCOMPARE(mostrada, 1);
         QVERIFY(instancia.isNull()); // destroyed once the showing ended
         QVERIFY(!colunasDeCadUsoSis().isEmpty());
