@@ -18,8 +18,13 @@
 #           product whose composition is shown).
 #   --out   the folder the pictures go to (default docs/screenshots).
 # Environment: ORDEM_BUILD_DIR (default build-test), the build the tool
-# capturadetelas is built in; ORDEM_SCREENSHOTS_SIZE (default 1600x900), the
-# display's size (the status board fills it).
+# capturadetelas is built in; ORDEM_CAPTURADETELAS, the tool already built
+# (nothing is built then); ORDEM_SCREENSHOTS_SIZE (default 1600x900), the
+# display's size (the status board fills it); ORDEM_TEST_DB_DIR and
+# ORDEM_TEST_DB_PORT, a private server already running (the tests'), used
+# instead of starting one, with a database of its own dropped at the end.
+# Exits non-zero when a screen could not be shown or grabbed, or showed an
+# error while it was created or typed into.
 #
 # The wall display (ordem-producao --painel), the login and the main window
 # are no registered screens: their pictures are taken by hand (see
@@ -79,39 +84,59 @@ else
 fi
 
 build_dir="${ORDEM_BUILD_DIR:-$repo_root/build-test}"
-work="$build_dir/screenshots"
-db_dir="$work/db"
-database=ordem_demo
 say() { echo "screenshots: $*"; }
 
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-    say "configuring $build_dir"
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >"$work.configure.log" 2>&1 ||
-        { cat "$work.configure.log" >&2; exit 1; }
+tool="${ORDEM_CAPTURADETELAS:-}"
+if [[ -z "$tool" ]]; then
+    if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+        say "configuring $build_dir"
+        mkdir -p "$build_dir"
+        cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >"$build_dir/screenshots-configure.log" 2>&1 ||
+            { cat "$build_dir/screenshots-configure.log" >&2; exit 1; }
+    fi
+    say "building the tool (capturadetelas)"
+    cmake --build "$build_dir" --target capturadetelas >/dev/null
+    tool="$build_dir/tests/capturadetelas"
 fi
-say "building the tool (capturadetelas)"
-cmake --build "$build_dir" --target capturadetelas >/dev/null
-tool="$build_dir/tests/capturadetelas"
 [[ -x "$tool" ]] || { echo "screenshots: $tool was not built" >&2; exit 1; }
+work="$(dirname "$tool")/screenshots"
+
+if [[ -n "${ORDEM_TEST_DB_DIR:-}" && -n "${ORDEM_TEST_DB_PORT:-}" ]]; then
+    db_dir="$ORDEM_TEST_DB_DIR"
+    port="$ORDEM_TEST_DB_PORT"
+    database=ordem_screenshots
+    own_server=0
+else
+    db_dir="$work/db"
+    database=ordem_demo
+    own_server=1
+fi
+sql() { "$repo_root/scripts/mariadb.sh" sql "$db_dir" "$@"; }
 
 xvfb_pid=
 server_started=0
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    ((server_started)) && "$repo_root/scripts/mariadb.sh" stop "$db_dir" >/dev/null
+    if ((own_server)); then
+        ((server_started)) && "$repo_root/scripts/mariadb.sh" stop "$db_dir" >/dev/null
+    else
+        sql -e "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1
+    fi
     return 0
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 mkdir -p "$work" "$out"
-start_output="$("$repo_root/scripts/mariadb.sh" start "$db_dir")"
-server_started=1
-port="${start_output##*port=}"
-[[ "$port" =~ ^[0-9]+$ ]] || { echo "screenshots: the database server gave no port ($start_output)" >&2; exit 1; }
+if ((own_server)); then
+    start_output="$("$repo_root/scripts/mariadb.sh" start "$db_dir")"
+    server_started=1
+    port="${start_output##*port=}"
+    [[ "$port" =~ ^[0-9]+$ ]] || { echo "screenshots: the database server gave no port ($start_output)" >&2; exit 1; }
+fi
 say "loading the demo database afresh"
-"$repo_root/scripts/mariadb.sh" sql "$db_dir" -e "DROP DATABASE IF EXISTS $database"
+sql -e "DROP DATABASE IF EXISTS $database"
 "$repo_root/scripts/demo-database.sh" load "$db_dir" "$database"
 "$repo_root/scripts/demo-database.sh" workstation "$work/programa" "$port" "$database"
 sed -i 's/^showProducts=.*/showProducts=true/' "$work/programa/ordem-producao.ini"

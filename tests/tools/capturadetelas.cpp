@@ -174,8 +174,13 @@ bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dia
     if (!janela)
         return false;
     espera(700);
-    for (const dialogs::Message &mensagem : std::as_const(mensagens.shown))
+    // An error on the way is a fault of the screen (or of the demo data):
+    // its picture would show a screen that does not work.
+    bool erro = false;
+    for (const dialogs::Message &mensagem : std::as_const(mensagens.shown)) {
         diz(pedido.instancia + u" mostraria: "_s + mensagem.text);
+        erro = erro || mensagem.icon == dialogs::Icon::Error;
+    }
 
     const QString arquivo = QDir(pasta).filePath(
         (pedido.arquivo.isEmpty() ? arquivoDaLegenda(tela->legenda) : pedido.arquivo) + u".png"_s);
@@ -187,7 +192,7 @@ bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dia
     diz(u"%1 -> %2 (%3x%4)"_s.arg(pedido.instancia, arquivo).arg(imagem.width()).arg(imagem.height()));
     for (auto &aberta : abertas)
         aberta->close();
-    return true;
+    return !erro;
 }
 
 } // namespace
