@@ -49,8 +49,7 @@ void acrescentaPeso(QString &texto, double valor, const QString &separadorDecima
 
 QString textoInicio(const QDateTime &momento)
 {
-    return momento.isValid() ? momento.date().toString(FormatoData) + QLatin1Char(' ') + momento.time().toString(FormatoHora)
-                             : QString();
+    return textos::dataHora(momento);
 }
 
 QString cabecalhoCentralizado(const QString &reparticao)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/base/Textos.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -27,10 +29,11 @@ struct ItemAberto
     qint64 dias = 0;                 // whole days since the start
 };
 
-// The card's fixed-width forms: the start date fills characters 2 to 11 and
-// the start time characters 13 to 20 whatever the workstation's locale.
-inline const QString FormatoData = QStringLiteral("dd/MM/yyyy");
-inline const QString FormatoHora = QStringLiteral("hh:mm:ss");
+// The card's fixed-width forms, those of all the screens: the start date
+// fills characters 2 to 11 and the start time characters 13 to 20 whatever
+// the workstation's locale.
+using textos::FormatoData;
+using textos::FormatoHora;
 
 inline const QString RotuloPrevisao = QStringLiteral(" PREVISÃO..: ");
 

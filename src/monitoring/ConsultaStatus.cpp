@@ -1,5 +1,6 @@
 #include "monitoring/ConsultaStatus.h"
 
+#include "data/Departamentos.h"
 #include "data/StatementRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -127,14 +128,9 @@ using ColunasDoCodigo = QHash<qint64, std::vector<size_t>>;
 ColunasDoCodigo leDepartamentos(db::Query &departamentos, QuadroStatus &quadro)
 {
     ColunasDoCodigo colunasDoCodigo;
-    departamentos.close();
-    departamentos.setSql(QStringLiteral("select * from cadreparticao"));
-    departamentos.open();
-    for (departamentos.first(); !departamentos.eof(); departamentos.next()) {
-        const db::Field codigo = departamentos.fieldByName(QStringLiteral("codreparticao"));
-        colunasDoCodigo[codigo.asInteger()].push_back(quadro.colunas.size());
-        quadro.colunas.push_back(
-            {codigo.asString(), departamentos.fieldByName(QStringLiteral("reparticao")).asString(), {}});
+    for (const data::Departamento &departamento : data::leDepartamentos(departamentos)) {
+        colunasDoCodigo[departamento.codigo.toLongLong()].push_back(quadro.colunas.size());
+        quadro.colunas.push_back({departamento.codigo, departamento.nome, {}});
     }
     return colunasDoCodigo;
 }

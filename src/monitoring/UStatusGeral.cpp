@@ -31,7 +31,7 @@
 #include <chrono>
 #include <cmath>
 
-sessao::Instancia<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
+InstanciaDeTela<TfrmStatusGeral> frmStatusGeral("frmStatusGeral");
 
 TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
     : TfrmModelo(owner, banco)
@@ -52,9 +52,13 @@ TfrmStatusGeral::TfrmStatusGeral(QWidget *owner, db::Connection *banco)
 
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { atualiza(); });
     connect(tmrAtualizacao, &QTimer::timeout, this, [this] { tmrAtualizacaoTimer(); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [this, tecla] { edtCodigoKeyPress(tecla); }); });
+    dialogs::connectGuarded(btnSair, &QPushButton::clicked, this, &TfrmStatusGeral::btnSairClick);
+    dialogs::connectGuarded(edtCodigo, &widgets::NumericEdit::keyPressed, this, &TfrmStatusGeral::edtCodigoKeyPress);
+}
+
+TfrmStatusGeral::~TfrmStatusGeral()
+{
+    desligaControles();
 }
 
 void TfrmStatusGeral::montaTela()

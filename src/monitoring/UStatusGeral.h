@@ -51,6 +51,7 @@ public:
     static constexpr int LarguraMinimaDaColuna = 150;
 
     explicit TfrmStatusGeral(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmStatusGeral() override;
 
     void FormCreate() override;
 
@@ -135,4 +136,4 @@ private:
 };
 
 // The open TfrmStatusGeral, while it exists.
-extern sessao::Instancia<TfrmStatusGeral> frmStatusGeral;
+extern InstanciaDeTela<TfrmStatusGeral> frmStatusGeral;

@@ -4,15 +4,17 @@
 
 namespace reports {
 
-void avisaExportacao(QWidget *tela, const QString &oQue, const QString &caminho, bool gravado, const QString &erro)
+void avisaExportacao(QWidget *tela, const QString &oQue, Genero genero, const QString &caminho, bool gravado,
+                     const QString &erro)
 {
-    const QString atencao = QStringLiteral("Atenção");
     if (!gravado) {
         dialogs::message(tela, QStringLiteral("Não foi possível gravar o arquivo\r") + caminho + QStringLiteral("\r") + erro,
-                         atencao, dialogs::Icon::Error);
+                         dialogs::AttentionCaption, dialogs::Icon::Error);
         return;
     }
-    dialogs::message(tela, oQue + QStringLiteral(" gravado em\r") + caminho, atencao, dialogs::Icon::Information);
+    const QString gravadoEm =
+        genero == Genero::Feminino ? QStringLiteral(" gravada em\r") : QStringLiteral(" gravado em\r");
+    dialogs::message(tela, oQue + gravadoEm + caminho, dialogs::AttentionCaption, dialogs::Icon::Information);
 }
 
 } // namespace reports

@@ -18,19 +18,6 @@ std::optional<qint64> segundos(const db::Field &campo)
 
 } // namespace
 
-QList<Departamento> leDepartamentos(db::Query &consulta)
-{
-    consulta.close();
-    consulta.setSql(statements::departments());
-    consulta.open();
-    QList<Departamento> departamentos;
-    for (consulta.first(); !consulta.eof(); consulta.next())
-        departamentos.append({consulta.fieldByName(QStringLiteral("codreparticao")).asString(),
-                              consulta.fieldByName(QStringLiteral("reparticao")).asString()});
-    consulta.close();
-    return departamentos;
-}
-
 RelatorioPerdas levantaPerdas(db::Query &grupos, db::Query &perdas, const QDate &inicio, const QDate &fim,
                               const Departamento &setor, const QList<Departamento> &ordem)
 {

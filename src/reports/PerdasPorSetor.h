@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Departamentos.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -17,11 +19,7 @@ class Query;
 // text (its own SUM), never a double.
 namespace reports {
 
-struct Departamento
-{
-    QString codigo;
-    QString nome;
-};
+using data::Departamento;
 
 struct LinhaSetor
 {
@@ -58,9 +56,6 @@ struct RelatorioPerdas
     QList<LinhaSetor> setores;
     QList<MaiorPerda> maioresPerdas;
 };
-
-// The departments in the status board's order.
-QList<Departamento> leDepartamentos(db::Query &consulta);
 
 // Runs the report's two statements (one grouped, one for the ten largest
 // losses) on the two queries. The departments come in the order of

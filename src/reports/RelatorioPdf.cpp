@@ -1,5 +1,6 @@
 #include "reports/RelatorioPdf.h"
 
+#include "reports/EscritaDaTabela.h"
 #include "reports/TabelasPerdas.h"
 
 #include <QChart>
@@ -16,23 +17,6 @@ namespace reports {
 namespace {
 
 constexpr int Resolucao = 96; // points of the page as the screen's pixels
-
-QString htmlDaTabela(const Tabela &tabela)
-{
-    // The titles in <thead>: a table that goes on to another page shows them again there.
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
-    for (const QString &titulo : tabela.titulos)
-        html += QStringLiteral("<th bgcolor=\"#dddddd\">") + titulo.toHtmlEscaped() + QStringLiteral("</th>");
-    html += QStringLiteral("</tr></thead>");
-    for (const QStringList &linha : tabela.linhas) {
-        html += QStringLiteral("<tr>");
-        for (qsizetype coluna = 0; coluna < linha.size(); ++coluna)
-            html += (tabela.numericas.value(coluna) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>"))
-                + linha.at(coluna).toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
-    }
-    return html + QStringLiteral("</table>");
-}
 
 } // namespace
 

@@ -37,11 +37,6 @@ QString itemHistory(const QString &code)
         + somenteNumeros(code) + QStringLiteral(" order by s.codSituacao");
 }
 
-QString departments()
-{
-    return QStringLiteral("select * from cadreparticao");
-}
-
 QString lossesByDepartment(db::Connection &connection, const Period &period)
 {
     // The median is MariaDB's window function over each department's

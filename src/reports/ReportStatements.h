@@ -17,9 +17,6 @@ namespace reports::statements {
 // work done in house).
 QString itemHistory(const QString &code);
 
-// The departments in the status board's order (the order the server gives).
-QString departments();
-
 // The visits closed from the first day to the last, both whole, of one
 // department (digits of codReparticao) or of all (empty).
 struct Period

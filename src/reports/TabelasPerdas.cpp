@@ -1,6 +1,7 @@
 #include "reports/TabelasPerdas.h"
 
 #include "reports/Formatos.h"
+#include "screens/base/Textos.h"
 
 #include <QBarCategoryAxis>
 #include <QHorizontalBarSeries>
@@ -18,11 +19,6 @@ namespace {
 QString decimal(const QString &texto, Destino destino)
 {
     return destino == Destino::Tela ? decimalNaTela(texto) : decimalComVirgula(texto, false);
-}
-
-QString dataHora(const QDateTime &momento)
-{
-    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
 }
 
 } // namespace
@@ -51,7 +47,7 @@ Tabela tabelaMaioresPerdas(const RelatorioPerdas &relatorio, Destino destino)
                       QStringLiteral("PESO SAÍDA"),     QStringLiteral("VARIAÇÃO (kg)")};
     tabela.numericas = {true, true, false, false, false, true, true, true};
     for (const MaiorPerda &perda : relatorio.maioresPerdas)
-        tabela.linhas.append({perda.codItem, perda.numPed, perda.reparticao, dataHora(perda.fim), perda.usuario,
+        tabela.linhas.append({perda.codItem, perda.numPed, perda.reparticao, textos::dataHora(perda.fim), perda.usuario,
                               decimal(perda.pesoEntrada, destino), decimal(perda.pesoSaida, destino),
                               decimal(perda.variacao, destino)});
     return tabela;
@@ -59,8 +55,8 @@ Tabela tabelaMaioresPerdas(const RelatorioPerdas &relatorio, Destino destino)
 
 QString descricaoDoPeriodo(const RelatorioPerdas &relatorio)
 {
-    const QString formato = QStringLiteral("dd/MM/yyyy");
-    return relatorio.inicio.toString(formato) + QStringLiteral(" a ") + relatorio.fim.toString(formato)
+    return relatorio.inicio.toString(textos::FormatoData) + QStringLiteral(" a ")
+        + relatorio.fim.toString(textos::FormatoData)
         + QStringLiteral(" — SETOR: ") + (relatorio.setor.isEmpty() ? QStringLiteral("TODOS") : relatorio.setor);
 }
 

@@ -1,22 +1,13 @@
 #pragma once
 
 #include "reports/PerdasPorSetor.h"
-
-#include <QList>
-#include <QStringList>
+#include "reports/Tabela.h"
 
 class QChart;
 
 // The loss and time report as tables of text, the same for the screen's
 // grids, the spreadsheet and the PDF, and its chart.
 namespace reports {
-
-struct Tabela
-{
-    QStringList titulos;
-    QList<QStringList> linhas;
-    QList<bool> numericas; // per column: a number (right-aligned; never neutralised in a CSV)
-};
 
 enum class Destino { Tela, Planilha };
 

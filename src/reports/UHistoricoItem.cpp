@@ -6,8 +6,11 @@
 #include "platform/widgets/PictureButton.h"
 #include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
+#include "reports/EscritaDaTabela.h"
 #include "reports/Formatos.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
+#include "screens/base/Textos.h"
 #include "stations/CabecalhoDoItem.h"
 #include "stations/ProductionStatements.h"
 
@@ -20,7 +23,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
-sessao::Instancia<TfrmHistoricoItem> frmHistoricoItem("frmHistoricoItem");
+InstanciaDeTela<TfrmHistoricoItem> frmHistoricoItem("frmHistoricoItem");
 
 const QStringList TfrmHistoricoItem::TitulosDasColunas = {
     QStringLiteral("SETOR"),        QStringLiteral("STATUS"),         QStringLiteral("INÍCIO"),
@@ -31,10 +34,7 @@ const QStringList TfrmHistoricoItem::TitulosDasColunas = {
 
 namespace {
 
-constexpr int FiguraSair = 6;
-constexpr int FiguraPlanilha = 63;
 constexpr QSize TamanhoDaFigura(20, 20);
-const QString Atencao = QStringLiteral("Atenção");
 // The open visit stands out as the board's waiting cards do.
 const QColor FundoDaVisitaAberta(255, 255, 213);
 
@@ -45,19 +45,14 @@ bool ehEnter(const QKeyEvent *tecla)
 
 using data::algarismosSignificativos;
 
-QString dataHora(const QDateTime &momento)
-{
-    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-}
-
 // The texts of one visit, in the grid's column order; weights with the
 // given rewriting of the server's decimals.
-QStringList textos(const reports::Visita &visita, QString (*decimal)(const QString &))
+QStringList textosDaVisita(const reports::Visita &visita, QString (*decimal)(const QString &))
 {
     return {visita.reparticao,
             visita.status,
-            dataHora(visita.inicio),
-            dataHora(visita.fim),
+            textos::dataHora(visita.inicio),
+            textos::dataHora(visita.fim),
             visita.usuarioInicio,
             visita.usuarioFim,
             decimal(visita.pesoEntrada),
@@ -100,9 +95,9 @@ void TfrmHistoricoItem::montaTela()
     Label2 = formulario.Label2;
     grdVisitas = formulario.grdVisitas;
 
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(TamanhoDaFigura);
-    btnExportar->setPictures(Imagens, ImagensHot, FiguraPlanilha);
+    btnExportar->setPictures(Imagens, ImagensHot, figuras::XOfficeSpreadsheet);
     btnExportar->setIconSize(TamanhoDaFigura);
     // As the station's field: every digit scanned reaches the lookup, which refuses a code too long.
     edtCodigo->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
@@ -116,10 +111,9 @@ void TfrmHistoricoItem::montaTela()
     grdVisitas->verticalHeader()->setDefaultSectionSize(grdVisitas->fontMetrics().height() + 6);
     grdVisitas->horizontalHeader()->setStretchLastSection(true);
 
-    connect(edtCodigo, &widgets::NumericEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtCodigoKeyPress(tecla); }); });
-    connect(btnExportar, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnExportarClick(); }); });
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(edtCodigo, &widgets::NumericEdit::keyPressed, this, &TfrmHistoricoItem::edtCodigoKeyPress);
+    dialogs::connectGuarded(btnExportar, &QAbstractButton::clicked, this, &TfrmHistoricoItem::btnExportarClick);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmHistoricoItem::btnSairClick);
 }
 
 void TfrmHistoricoItem::FormKeyDown(QKeyEvent *Key)
@@ -159,7 +153,7 @@ void TfrmHistoricoItem::consultaItem()
     const QString codigo = SomenteNumeros(edtCodigo->text());
     limpa();
     if (algarismosSignificativos(codigo) > AlgarismosDoCodigo) {
-        dialogs::message(this, data::mensagemCodigoLongo(), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, data::mensagemCodigoLongo(), dialogs::AttentionCaption, dialogs::Icon::Warning);
         edtCodigo->setFocus();
         edtCodigo->selectAll();
         return;
@@ -168,7 +162,8 @@ void TfrmHistoricoItem::consultaItem()
     QList<reports::Visita> visitas = reports::leHistorico(*qryEu, codigo);
     qryEu->close();
     if (visitas.isEmpty()) {
-        dialogs::message(this, QStringLiteral("Item não lançado na produção"), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Item não lançado na produção"), dialogs::AttentionCaption,
+                         dialogs::Icon::Warning);
         edtCodigo->setFocus();
         edtCodigo->selectAll();
         return;
@@ -193,7 +188,7 @@ void TfrmHistoricoItem::mostraVisitas()
     grdVisitas->setRowCount(static_cast<int>(m_visitas.size()));
     for (int linha = 0; linha < m_visitas.size(); ++linha) {
         const reports::Visita &visita = m_visitas.at(linha);
-        const QStringList valores = textos(visita, &reports::decimalNaTela);
+        const QStringList valores = textosDaVisita(visita, &reports::decimalNaTela);
         for (int coluna = 0; coluna < NumeroDeColunas; ++coluna) {
             auto *celula = new QTableWidgetItem(valores.at(coluna));
             if (coluna >= ColPesoEntrada && coluna <= ColDias)
@@ -215,8 +210,8 @@ void TfrmHistoricoItem::mostraVisitas()
 void TfrmHistoricoItem::btnExportarClick()
 {
     if (m_visitas.isEmpty()) {
-        dialogs::message(this, QStringLiteral("Leia o código de barras de um item antes de exportar."), Atencao,
-                         dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Leia o código de barras de um item antes de exportar."),
+                         dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     const QString caminho = dialogs::saveFileName(
@@ -226,23 +221,16 @@ void TfrmHistoricoItem::btnExportarClick()
     if (caminho.isEmpty())
         return;
 
+    reports::Tabela tabela{QStringList{QStringLiteral("ITEM")} + TitulosDasColunas, {}, {true}};
+    for (int coluna = 0; coluna < NumeroDeColunas; ++coluna)
+        tabela.numericas.append((coluna >= ColPesoEntrada && coluna <= ColVariacao) || coluna == ColDias);
+    for (const reports::Visita &visita : m_visitas)
+        tabela.linhas.append(QStringList{m_codigoConsultado} + textosDaVisita(visita, &decimalNoCsv));
     reports::Csv csv;
-    QList<reports::Csv::Celula> titulos{reports::Csv::texto(QStringLiteral("ITEM"))};
-    for (const QString &titulo : TitulosDasColunas)
-        titulos.append(reports::Csv::texto(titulo));
-    csv.linha(titulos);
-    for (const reports::Visita &visita : m_visitas) {
-        const QStringList valores = textos(visita, &decimalNoCsv);
-        QList<reports::Csv::Celula> linha{reports::Csv::numero(m_codigoConsultado)};
-        for (int coluna = 0; coluna < NumeroDeColunas; ++coluna) {
-            const bool numerica = (coluna >= ColPesoEntrada && coluna <= ColVariacao) || coluna == ColDias;
-            linha.append(numerica ? reports::Csv::numero(valores.at(coluna)) : reports::Csv::texto(valores.at(coluna)));
-        }
-        csv.linha(linha);
-    }
+    reports::escreveTabela(csv, tabela);
     QString erro;
     const bool gravado = csv.grava(caminho, erro);
-    reports::avisaExportacao(this, QStringLiteral("Histórico"), caminho, gravado, erro);
+    reports::avisaExportacao(this, QStringLiteral("Histórico"), reports::Genero::Masculino, caminho, gravado, erro);
 }
 
 void TfrmHistoricoItem::abertaCom(const QString &codigo)

@@ -86,4 +86,4 @@ private:
 
 
 // The open TfrmHistoricoItem, while it exists.
-extern sessao::Instancia<TfrmHistoricoItem> frmHistoricoItem;
+extern InstanciaDeTela<TfrmHistoricoItem> frmHistoricoItem;

@@ -5,8 +5,10 @@
 #include "platform/widgets/PictureButton.h"
 #include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
+#include "reports/EscritaDaTabela.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/TabelasPerdas.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 
 #include <QChart>
@@ -19,50 +21,14 @@
 #include <QLabel>
 #include <QTableWidget>
 
-sessao::Instancia<TfrmPerdasTempos> frmPerdasTempos("frmPerdasTempos");
+InstanciaDeTela<TfrmPerdasTempos> frmPerdasTempos("frmPerdasTempos");
 
 const QString TfrmPerdasTempos::MensagemPeriodoInvertido =
     QStringLiteral("A data inicial é posterior à data final.\rCorrija o período: nada foi consultado.");
 
 namespace {
 
-constexpr int FiguraSair = 6;
-constexpr int FiguraGerar = 8;
-constexpr int FiguraPlanilha = 63;
-constexpr int FiguraPdf = 7;
 constexpr QSize TamanhoDaFigura(20, 20);
-const QString Atencao = QStringLiteral("Atenção");
-
-void mostraTabela(QTableWidget &grade, const reports::Tabela &tabela)
-{
-    grade.clear();
-    grade.setColumnCount(static_cast<int>(tabela.titulos.size()));
-    grade.setHorizontalHeaderLabels(tabela.titulos);
-    grade.setRowCount(static_cast<int>(tabela.linhas.size()));
-    for (int linha = 0; linha < tabela.linhas.size(); ++linha)
-        for (int coluna = 0; coluna < tabela.titulos.size(); ++coluna) {
-            auto *celula = new QTableWidgetItem(tabela.linhas.at(linha).value(coluna));
-            if (tabela.numericas.value(coluna))
-                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grade.setItem(linha, coluna, celula);
-        }
-    grade.resizeColumnsToContents();
-}
-
-void escreveTabela(reports::Csv &csv, const reports::Tabela &tabela)
-{
-    QList<reports::Csv::Celula> titulos;
-    for (const QString &titulo : tabela.titulos)
-        titulos.append(reports::Csv::texto(titulo));
-    csv.linha(titulos);
-    for (const QStringList &linha : tabela.linhas) {
-        QList<reports::Csv::Celula> celulas;
-        for (qsizetype coluna = 0; coluna < linha.size(); ++coluna)
-            celulas.append(tabela.numericas.value(coluna) ? reports::Csv::numero(linha.at(coluna))
-                                                          : reports::Csv::texto(linha.at(coluna)));
-        csv.linha(celulas);
-    }
-}
 
 } // namespace
 
@@ -98,10 +64,10 @@ void TfrmPerdasTempos::montaTela()
     Label4 = formulario.Label4;
     grdPerdas = formulario.grdPerdas;
 
-    btnGerar->setPictures(Imagens, ImagensHot, FiguraGerar);
-    btnCsv->setPictures(Imagens, ImagensHot, FiguraPlanilha);
-    btnPdf->setPictures(Imagens, ImagensHot, FiguraPdf);
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnGerar->setPictures(Imagens, ImagensHot, figuras::ViewRefresh);
+    btnCsv->setPictures(Imagens, ImagensHot, figuras::XOfficeSpreadsheet);
+    btnPdf->setPictures(Imagens, ImagensHot, figuras::DocumentPrint);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     for (widgets::PictureButton *botao : {btnGerar, btnCsv, btnPdf, btnSair})
         botao->setIconSize(TamanhoDaFigura);
     for (QTableWidget *grade : {grdSetores, grdPerdas}) {
@@ -118,16 +84,16 @@ void TfrmPerdasTempos::montaTela()
     edtInicio->setDate(QDate(hoje.year(), hoje.month(), 1));
     edtFim->setDate(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
 
-    connect(btnGerar, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnGerarClick(); }); });
-    connect(btnCsv, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnCsvClick(); }); });
-    connect(btnPdf, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnPdfClick(); }); });
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(btnGerar, &QAbstractButton::clicked, this, &TfrmPerdasTempos::btnGerarClick);
+    dialogs::connectGuarded(btnCsv, &QAbstractButton::clicked, this, &TfrmPerdasTempos::btnCsvClick);
+    dialogs::connectGuarded(btnPdf, &QAbstractButton::clicked, this, &TfrmPerdasTempos::btnPdfClick);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmPerdasTempos::btnSairClick);
 }
 
 void TfrmPerdasTempos::FormCreate()
 {
     TfrmModelo::FormCreate();
-    m_departamentos = reports::leDepartamentos(*qryEu);
+    m_departamentos = data::leDepartamentos(*qryEu);
     cmbSetor->clear();
     cmbSetor->addItem(QStringLiteral("TODOS"), QString());
     for (const reports::Departamento &departamento : m_departamentos)
@@ -156,7 +122,7 @@ void TfrmPerdasTempos::btnSairClick()
 void TfrmPerdasTempos::btnGerarClick()
 {
     if (edtInicio->date() > edtFim->date()) {
-        dialogs::message(this, MensagemPeriodoInvertido, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, MensagemPeriodoInvertido, dialogs::AttentionCaption, dialogs::Icon::Warning);
         edtInicio->setFocus();
         return;
     }
@@ -167,8 +133,8 @@ void TfrmPerdasTempos::btnGerarClick()
         reports::levantaPerdas(*qryEu, *qryLista, edtInicio->date(), edtFim->date(), setor, m_departamentos);
     m_relatorio = std::move(relatorio);
     m_gerado = true;
-    mostraTabela(*grdSetores, reports::tabelaSetores(m_relatorio, reports::Destino::Tela));
-    mostraTabela(*grdPerdas, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Tela));
+    reports::mostraTabela(*grdSetores, reports::tabelaSetores(m_relatorio, reports::Destino::Tela));
+    reports::mostraTabela(*grdPerdas, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Tela));
     reports::montaGrafico(*chtVariacao->chart(), m_relatorio);
 }
 
@@ -177,7 +143,7 @@ bool TfrmPerdasTempos::temRelatorio()
     if (m_gerado)
         return true;
     dialogs::message(this, QStringLiteral("Gere o relatório antes de exportar."),
-                     Atencao, dialogs::Icon::Warning);
+                     dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -200,13 +166,13 @@ void TfrmPerdasTempos::btnCsvClick()
     reports::Csv csv;
     csv.linha({reports::Csv::texto(QStringLiteral("PERDAS E TEMPOS POR SETOR")),
                reports::Csv::texto(reports::descricaoDoPeriodo(m_relatorio))});
-    escreveTabela(csv, reports::tabelaSetores(m_relatorio, reports::Destino::Planilha));
+    reports::escreveTabela(csv, reports::tabelaSetores(m_relatorio, reports::Destino::Planilha));
     csv.linha({});
     csv.linha({reports::Csv::texto(QStringLiteral("AS DEZ MAIORES PERDAS DO PERÍODO"))});
-    escreveTabela(csv, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Planilha));
+    reports::escreveTabela(csv, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Planilha));
     QString erro;
     const bool gravado = csv.grava(caminho, erro);
-    reports::avisaExportacao(this, QStringLiteral("Relatório"), caminho, gravado, erro);
+    reports::avisaExportacao(this, QStringLiteral("Relatório"), reports::Genero::Masculino, caminho, gravado, erro);
 }
 
 void TfrmPerdasTempos::btnPdfClick()
@@ -219,5 +185,5 @@ void TfrmPerdasTempos::btnPdfClick()
         return;
     QString erro;
     const bool gravado = reports::gravaPdf(caminho, m_relatorio, erro);
-    reports::avisaExportacao(this, QStringLiteral("Relatório"), caminho, gravado, erro);
+    reports::avisaExportacao(this, QStringLiteral("Relatório"), reports::Genero::Masculino, caminho, gravado, erro);
 }

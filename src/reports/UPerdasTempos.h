@@ -73,4 +73,4 @@ private:
 };
 
 // The open TfrmPerdasTempos, while it exists.
-extern sessao::Instancia<TfrmPerdasTempos> frmPerdasTempos;
+extern InstanciaDeTela<TfrmPerdasTempos> frmPerdasTempos;

@@ -13,24 +13,28 @@ QPointer<QObject> &lugarDaInstancia(const QString &nome);
 // The open screen of that instance, or nullptr.
 QObject *telaAberta(QStringView nome);
 
+} // namespace sessao
+
 // A program-wide instance under its own name and class, kept by the session:
 // the session holds every instance by name without knowing any screen's
 // class, and each screen's own header declares its typed instance
-// (`extern sessao::Instancia<TfrmPontoPartida> frmPontoPartida;`). Reads like
-// a QPointer: it empties itself when the screen is destroyed.
+// (`extern InstanciaDeTela<TfrmPontoPartida> frmPontoPartida;`). Reads like
+// a QPointer: it empties itself when the screen is destroyed. Outside the
+// session's namespace, so that a call such as abreLogin(frmOrdemProducao)
+// finds no function of the session by its argument's namespace.
 template<typename Tela>
-class Instancia
+class InstanciaDeTela
 {
 public:
-    explicit Instancia(const char *nome)
+    explicit InstanciaDeTela(const char *nome)
         : m_nome(QString::fromLatin1(nome))
-        , m_lugar(&lugarDaInstancia(m_nome))
+        , m_lugar(&sessao::lugarDaInstancia(m_nome))
     {
     }
-    Instancia(const Instancia &) = delete;
-    Instancia &operator=(const Instancia &) = delete;
+    InstanciaDeTela(const InstanciaDeTela &) = delete;
+    InstanciaDeTela &operator=(const InstanciaDeTela &) = delete;
 
-    Instancia &operator=(Tela *tela)
+    InstanciaDeTela &operator=(Tela *tela)
     {
         *m_lugar = tela;
         return *this;
@@ -47,5 +51,3 @@ private:
     QString m_nome;
     QPointer<QObject> *m_lugar;
 };
-
-} // namespace sessao

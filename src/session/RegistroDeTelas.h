@@ -17,7 +17,7 @@ class Connection;
 // caption and how it opens. The main window builds its menu entries from it
 // and the base screen its opening keys; the key map lists those keys. The
 // registry knows no screen's class: the shell hands it the functions that
-// create and open each one.
+// create and open each one. A screen's own keys are declared with it.
 namespace sessao {
 
 // A key that opens the screen from another window.
@@ -26,6 +26,16 @@ struct AtalhoDeTela
     QString janela; // the object name of the window where the key works ("frmStatusGeral")
     QKeyCombination tecla;
     QString descricao; // what it does, as the guides say it
+};
+
+// A key the screen acts on itself.
+struct TeclaDaTela
+{
+    QKeyCombination tecla;
+    QString acao; // what the screen's code asks for (teclas::eh): "gerar", "sair"
+    QString descricao; // what it does, as the guides say it
+    // Only with no modifier held (F2 at the station: Shift+F2 reads nothing).
+    bool semModificadores = false;
 };
 
 struct TelaRegistrada
@@ -41,6 +51,7 @@ struct TelaRegistrada
     // menu or key does: for the guides.
     QString abertaPor{};
     QList<AtalhoDeTela> atalhos{};
+    QList<TeclaDaTela> teclas{};
     // Creates the screen with its owner, hands it the argument (the item's
     // code for the history; empty for most), shows it modally and destroys it.
     std::function<int(QWidget *dono, const QString &argumento)> abre{};

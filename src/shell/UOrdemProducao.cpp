@@ -31,7 +31,7 @@
 #include <QThread>
 #include <QToolButton>
 
-sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
+InstanciaDeTela<TfrmOrdemProducao> frmOrdemProducao("frmOrdemProducao");
 
 namespace {
 
@@ -150,7 +150,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
         dialogs::message(this,
             QStringLiteral("Não existe o arquivo de configuração do sistema\rProcurado em: ")
                 + workstation::configFilePlaces(QStringLiteral("sys.txt")).join(QStringLiteral(" e ")),
-            QStringLiteral("Atenção"), dialogs::Icon::Error);
+            dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
     UniConnection1.close();
@@ -163,10 +163,10 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
     try {
         return conexao(workstation::Settings::current());
     } catch (const workstation::MissingSetting &missing) {
-        dialogs::message(this, missing.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, missing.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     } catch (const workstation::InvalidSetting &invalid) {
-        dialogs::message(this, invalid.message(), QStringLiteral("Atenção"), dialogs::Icon::Error);
+        dialogs::message(this, invalid.message(), dialogs::AttentionCaption, dialogs::Icon::Error);
         return false;
     }
 }
@@ -235,7 +235,7 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
         if (UniConnection1.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None)
             return falhaDoTls(erro, settings);
     }
-    dialogs::message(this, NaoConectou, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, NaoConectou, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -265,7 +265,7 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
     default:
         break;
     }
-    dialogs::message(this, texto, QStringLiteral("Atenção"), dialogs::Icon::Warning);
+    dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;
 }
 
@@ -327,17 +327,13 @@ void TfrmOrdemProducao::montaTela()
         AdvGlowButton4->hide();
     }
 
-    connect(btnLogoff, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnLogoffClick(); }); });
-    connect(Logoff1, &QAction::triggered, this, [this] { dialogs::guard(this, [this] { Logoff1Click(); }); });
-    connect(btnSair, &QToolButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(AdvGlowButton3, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton3Click(); }); });
-    connect(AdvGlowButton5, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton5Click(); }); });
-    connect(AdvGlowButton1, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { sessao::abre(u"frmCadOficina", this); }); });
-    connect(AdvGlowButton4, &QToolButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { sessao::abre(u"frmCadProd", this); }); });
+    dialogs::connectGuarded(btnLogoff, &QToolButton::clicked, this, &TfrmOrdemProducao::btnLogoffClick);
+    dialogs::connectGuarded(Logoff1, &QAction::triggered, this, &TfrmOrdemProducao::Logoff1Click);
+    dialogs::connectGuarded(btnSair, &QToolButton::clicked, this, &TfrmOrdemProducao::btnSairClick);
+    dialogs::connectGuarded(AdvGlowButton3, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton3Click);
+    dialogs::connectGuarded(AdvGlowButton5, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton5Click);
+    dialogs::connectGuarded(AdvGlowButton1, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton1Click);
+    dialogs::connectGuarded(AdvGlowButton4, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton4Click);
     montaMenusDasTelas();
 
     // The window sees every key before its controls (menus keep their own Esc).
@@ -384,6 +380,16 @@ void TfrmOrdemProducao::AdvGlowButton3Click()
 void TfrmOrdemProducao::AdvGlowButton5Click()
 {
     sessao::abre(u"frmPontoPartida", this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton1Click()
+{
+    sessao::abre(u"frmCadOficina", this);
+}
+
+void TfrmOrdemProducao::AdvGlowButton4Click()
+{
+    sessao::abre(u"frmCadProd", this);
 }
 
 void TfrmOrdemProducao::btnSairClick()

@@ -84,6 +84,8 @@ public:
     void AdvGlowButton3Click();
     void Logoff1Click();
     void AdvGlowButton5Click();
+    void AdvGlowButton1Click();
+    void AdvGlowButton4Click();
     void btnSairClick();
     // Esc closes the window; other keys go on to the controls.
     bool FormKeyDown(QKeyEvent *event);
@@ -120,4 +122,4 @@ private:
 };
 
 // The open TfrmOrdemProducao, while it exists.
-extern sessao::Instancia<TfrmOrdemProducao> frmOrdemProducao;
+extern InstanciaDeTela<TfrmOrdemProducao> frmOrdemProducao;

@@ -37,7 +37,7 @@
 #include <iterator>
 #include <stdexcept>
 
-sessao::Instancia<TLogin> Login("Login");
+InstanciaDeTela<TLogin> Login("Login");
 
 namespace {
 

@@ -90,4 +90,4 @@ private:
 int abreLogin(QWidget *dono);
 
 // The open TLogin, while it exists.
-extern sessao::Instancia<TLogin> Login;
+extern InstanciaDeTela<TLogin> Login;

@@ -81,13 +81,6 @@ QStringList receptionOpening(db::Connection &connection, const Operator &who, co
     };
 }
 
-QString departments()
-{
-    // Spelled in lower case: a server that compares table names by case
-    // knows the table only so.
-    return QStringLiteral("select * from cadreparticao order by codreparticao");
-}
-
 QString reEntry(const QString &codItem, const QString &codReparticao)
 {
     return QStringLiteral("select * from situacao,cadreparticao  where situacao.coditem=") + somenteNumeros(codItem)

@@ -60,7 +60,6 @@ QStringList receptionOpening(db::Connection &connection, const Operator &who, co
                              const QString &weight, const Destination &sameDepartment);
 
 // The routing window.
-QString departments();
 QString reEntry(const QString &codItem, const QString &codReparticao);
 QString openVisits(const QString &codItem);
 QString department(const QString &codReparticao);

@@ -1,6 +1,7 @@
 #include "stations/UEncaminhamento.h"
 #include "ui_UEncaminhamento.h"
 
+#include "data/Departamentos.h"
 #include "data/SituacaoStatus.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
 #include "stations/ProductionStatements.h"
@@ -22,18 +24,16 @@
 #include <QListWidget>
 #include <QTimer>
 
-sessao::Instancia<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
+InstanciaDeTela<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
 
 namespace {
 
-constexpr int FiguraSair = 6;
 constexpr QSize TamanhoDaFigura(20, 20);
 constexpr int CodigoDaReparticao = Qt::UserRole;
 constexpr int NomeDaReparticao = Qt::UserRole + 1;
 // Visits keep at most this much of a department's name.
 constexpr int NomeNaVisita = 14;
 
-const QString Atencao = QStringLiteral("Atenção");
 
 bool ehEnter(const QKeyEvent *tecla)
 {
@@ -75,13 +75,13 @@ void TfrmEncaminhamento::montaTela()
     // What a form cannot hold: the button's picture from the screen's lists
     // (kept within the 41-pixel band) and the fonts designed in pixels. The
     // close button takes no focus, so the scanner's Enter never lands on it.
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(TamanhoDaFigura);
     widgets::setFontPixelSize(Label2, 13);
     widgets::setFontPixelSize(Label1, 13);
     widgets::setFontPixelSize(ListBox1, 27);
 
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmEncaminhamento::btnSairClick);
 }
 
 void TfrmEncaminhamento::FormCreate()
@@ -90,13 +90,10 @@ void TfrmEncaminhamento::FormCreate()
     CodOficina = QStringLiteral("0");
     Label1->setText(LoginUsuario);
     ListBox1->clear();
-    qryEu->close();
-    qryEu->setSql(stations::statements::departments());
-    qryEu->open();
-    for (qryEu->first(); !qryEu->eof(); qryEu->next()) {
-        const QString codigo = QStringLiteral("%1").arg(qryEu->fieldByName(QStringLiteral("codreparticao")).asInteger(),
-                                                        2, 10, QLatin1Char('0'));
-        const QString nome = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
+    for (const data::Departamento &departamento :
+         data::leDepartamentos(*qryEu, data::OrdemDosDepartamentos::PorCodigo)) {
+        const QString codigo = QStringLiteral("%1").arg(departamento.codigo.toLongLong(), 2, 10, QLatin1Char('0'));
+        const QString &nome = departamento.nome;
         auto *entrada = new QListWidgetItem(codigo + QStringLiteral(" - ") + nome, ListBox1);
         entrada->setData(CodigoDaReparticao, codigo);
         entrada->setData(NomeDaReparticao, nome);
@@ -172,7 +169,7 @@ bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, 
         return false;
     stations::Estacao *aberta = estacao ? stations::Estacao::daJanela(estacao) : nullptr;
     if (!aberta || !aberta->temItemConsultado() || aberta->itemConsultado().codItem != codItem) {
-        dialogs::message(this, stations::Estacao::MensagemSemItem, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, stations::Estacao::MensagemSemItem, dialogs::AttentionCaption, dialogs::Icon::Warning);
         close();
         return false;
     }
@@ -181,7 +178,7 @@ bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, 
 
 void TfrmEncaminhamento::avisa(const QString &texto)
 {
-    dialogs::message(this, texto, Atencao, dialogs::Icon::Warning);
+    dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
     ListBox1->setFocus();
 }
 
@@ -270,7 +267,7 @@ void TfrmEncaminhamento::encaminha()
     try {
         estacao->gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
-        dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, ItemMovedElsewhere::message(), dialogs::AttentionCaption, dialogs::Icon::Warning);
         close();
         estacao->voltaAoCodigoDeBarras();
         return;

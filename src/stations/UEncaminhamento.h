@@ -58,4 +58,4 @@ private:
 };
 
 // The open TfrmEncaminhamento, while it exists.
-extern sessao::Instancia<TfrmEncaminhamento> frmEncaminhamento;
+extern InstanciaDeTela<TfrmEncaminhamento> frmEncaminhamento;

@@ -13,6 +13,7 @@
 #include "platform/widgets/PlainText.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
 #include "stations/CabecalhoDoItem.h"
@@ -28,7 +29,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-sessao::Instancia<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
+InstanciaDeTela<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
 
 QString UltimoStatus;
 QString UltimaReparticao;
@@ -44,9 +45,7 @@ const QString TfrmPontoPartida::MensagemCodigoLongo = data::mensagemCodigoLongo(
 
 namespace {
 
-constexpr int FiguraSair = 6;
 constexpr QSize TamanhoDaFigura(20, 20);
-const QString Atencao = QStringLiteral("Atenção");
 
 bool ehEnter(const QKeyEvent *tecla)
 {
@@ -74,7 +73,7 @@ TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
     criaBalanca();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TempoOcioso);
-    connect(Timer1, &QTimer::timeout, this, [this] { dialogs::guard(this, [this] { Timer1Timer(); }); });
+    dialogs::connectGuarded(Timer1, &QTimer::timeout, this, &TfrmPontoPartida::Timer1Timer);
     Timer1->start();
 }
 
@@ -107,7 +106,7 @@ void TfrmPontoPartida::montaTela()
     // What a form cannot hold: the button's picture from the screen's lists
     // (kept within the 41-pixel band) and the fonts designed in pixels. The
     // close button takes no focus, so the scanner's Enter never lands on it.
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(TamanhoDaFigura);
     for (QWidget *campo : {static_cast<QWidget *>(Label7), static_cast<QWidget *>(RzNumericEdit1),
                            static_cast<QWidget *>(Label6), static_cast<QWidget *>(edtPeso)})
@@ -120,14 +119,12 @@ void TfrmPontoPartida::montaTela()
     // The form makes Memo1 read-only with click focus: support may select
     // and copy a failed statement, and Tab never stops there.
 
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(RzNumericEdit1, &QLineEdit::textChanged, this,
-            [this] { dialogs::guard(this, [this] { RzNumericEdit1Change(); }); });
-    connect(edtPeso, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { edtPesoChange(); }); });
-    connect(RzNumericEdit1, &widgets::NumericEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { RzNumericEdit1KeyPress(tecla); }); });
-    connect(edtPeso, &widgets::CalcEdit::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { edtPesoKeyPress(tecla); }); });
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmPontoPartida::btnSairClick);
+    dialogs::connectGuarded(RzNumericEdit1, &QLineEdit::textChanged, this, &TfrmPontoPartida::RzNumericEdit1Change);
+    dialogs::connectGuarded(edtPeso, &QLineEdit::textChanged, this, &TfrmPontoPartida::edtPesoChange);
+    dialogs::connectGuarded(RzNumericEdit1, &widgets::NumericEdit::keyPressed, this,
+                            &TfrmPontoPartida::RzNumericEdit1KeyPress);
+    dialogs::connectGuarded(edtPeso, &widgets::CalcEdit::keyPressed, this, &TfrmPontoPartida::edtPesoKeyPress);
 }
 
 void TfrmPontoPartida::criaBalanca()
@@ -140,9 +137,7 @@ void TfrmPontoPartida::criaBalanca()
     }
     balanca = new scale::ScaleReader(ajustes, this);
     balanca->setObjectName(QStringLiteral("balanca"));
-    connect(balanca, &scale::ScaleReader::finished, this, [this](const scale::ScaleResult &resultado) {
-        dialogs::guard(this, [&] { balancaRespondeu(resultado); });
-    });
+    dialogs::connectGuarded(balanca, &scale::ScaleReader::finished, this, &TfrmPontoPartida::balancaRespondeu);
     connect(balanca, &scale::ScaleReader::waiting, this, [this](scale::ScaleReader::Wait espera) {
         lblBalanca->setText(espera == scale::ScaleReader::Wait::Load
                                 ? QStringLiteral("Balança vazia: coloque o item na balança…")
@@ -289,7 +284,7 @@ void TfrmPontoPartida::consultaItem()
     // code is refused rather than looked up as another item.
     const QString codigo = SomenteNumeros(RzNumericEdit1->text());
     if (algarismosSignificativos(codigo) > AlgarismosDoCodigo) {
-        dialogs::message(this, MensagemCodigoLongo, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, MensagemCodigoLongo, dialogs::AttentionCaption, dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     }
@@ -298,7 +293,8 @@ void TfrmPontoPartida::consultaItem()
     qryEu->setSql(statements::visitsOf(codigo));
     qryEu->open();
     if (qryEu->isEmpty()) {
-        dialogs::message(this, QStringLiteral("Item não lançado na produção"), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Item não lançado na produção"), dialogs::AttentionCaption,
+                         dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     }
@@ -350,7 +346,7 @@ void TfrmPontoPartida::consultaItem()
                                  qryEu->fieldByName(QStringLiteral("usuariofinalizacao")).isNull()};
 
         if (UltimoStatus == data::status::Entregue) {
-            dialogs::message(this, QStringLiteral("Esta OS já está ENTREGUE AO CLIENTE"), Atencao,
+            dialogs::message(this, QStringLiteral("Esta OS já está ENTREGUE AO CLIENTE"), dialogs::AttentionCaption,
                              dialogs::Icon::Warning);
             voltaAoCodigoDeBarras();
             return;
@@ -391,14 +387,14 @@ void TfrmPontoPartida::confirmaPeso()
     Memo1->hide();
     RLBarcode1->show();
     if (UltimoStatus == data::status::Entregue) {
-        dialogs::message(this, QStringLiteral("Mercadoria entregue não posso prosseguir"), Atencao,
+        dialogs::message(this, QStringLiteral("Mercadoria entregue não posso prosseguir"), dialogs::AttentionCaption,
                          dialogs::Icon::Warning);
         return;
     }
     // The last lookup found no visit: the item still on the screen, if any,
     // is not the one just read (an unknown code, a code too long).
     if (UltimaVisita.codSituacao.isEmpty()) {
-        dialogs::message(this, temItemConsultado() ? MensagemLeiaDeNovo : MensagemSemItem, Atencao,
+        dialogs::message(this, temItemConsultado() ? MensagemLeiaDeNovo : MensagemSemItem, dialogs::AttentionCaption,
                          dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
@@ -410,7 +406,7 @@ void TfrmPontoPartida::confirmaPeso()
                             resposta);
     switch (stations::confirmationOf(resposta)) {
     case stations::Confirmation::Invalid:
-        dialogs::message(this, QStringLiteral("Resposta Inválida digite 1-SIM ou 2-NÃO"), Atencao,
+        dialogs::message(this, QStringLiteral("Resposta Inválida digite 1-SIM ou 2-NÃO"), dialogs::AttentionCaption,
                          dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
@@ -429,7 +425,7 @@ void TfrmPontoPartida::confirmaPeso()
     }
 
     if (!temItemConsultado()) {
-        dialogs::message(this, MensagemSemItem, Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, MensagemSemItem, dialogs::AttentionCaption, dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     }
@@ -439,15 +435,16 @@ void TfrmPontoPartida::confirmaPeso()
     const QString iniciofim = qryTesta->fieldByName(QStringLiteral("iniciofim")).asString();
     const bool ultimoSetor = iniciofim == QLatin1String("F");
     if (ultimoSetor)
-        dialogs::message(this, QStringLiteral("Este é o último setor não poderá ser reencaminhado"), Atencao,
-                         dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Este é o último setor não poderá ser reencaminhado"),
+                         dialogs::AttentionCaption, dialogs::Icon::Warning);
 
     const bool recebe = UltimoStatus == data::status::Encaminhado;
     if (SegueOperacao != 1 || (!recebe && ultimoSetor))
         return;
     const std::optional<QString> peso = stations::weightForStatement(edtPeso->text());
     if (!peso) {
-        dialogs::message(this, stations::invalidWeightMessage(edtPeso->text()), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, stations::invalidWeightMessage(edtPeso->text()), dialogs::AttentionCaption,
+                         dialogs::Icon::Warning);
         edtPeso->setFocus();
         edtPeso->selectAll();
         return;
@@ -474,7 +471,7 @@ void TfrmPontoPartida::recebeItem(const QString &peso)
     try {
         gravaPasso(*qryEu, item.codItem, passo);
     } catch (const ItemMovedElsewhere &) {
-        dialogs::message(this, ItemMovedElsewhere::message(), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, ItemMovedElsewhere::message(), dialogs::AttentionCaption, dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     } catch (const ItemInUseElsewhere &emUso) {
@@ -485,11 +482,11 @@ void TfrmPontoPartida::recebeItem(const QString &peso)
         QString texto = QStringLiteral("Erro ao atualizar o STATUS. Informar lista ao lado ao suporte");
         if (!soOEnunciadoFoiRecusado(erro))
             texto += QStringLiteral("\r\r") + erro.userMessage();
-        dialogs::message(this, texto, Atencao, dialogs::Icon::Error);
+        dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Error);
         return;
     }
-    dialogs::message(this, QStringLiteral("Processo iniciado com sucesso: \r") + UltimaReparticao, Atencao,
-                     dialogs::Icon::Information);
+    dialogs::message(this, QStringLiteral("Processo iniciado com sucesso: \r") + UltimaReparticao,
+                     dialogs::AttentionCaption, dialogs::Icon::Information);
     limpaEstacao();
 }
 
@@ -564,7 +561,7 @@ void TfrmPontoPartida::avisaItemEmUso(const stations::ItemInUseElsewhere &emUso)
                                                                + causa.statement() + QStringLiteral("\n-- ")
                                                                + QString::number(causa.number())
                                                                + QStringLiteral(": ") + causa.text());
-    dialogs::message(this, stations::ItemInUseElsewhere::message(), Atencao, dialogs::Icon::Warning);
+    dialogs::message(this, stations::ItemInUseElsewhere::message(), dialogs::AttentionCaption, dialogs::Icon::Warning);
     voltaAoCodigoDeBarras();
 }
 

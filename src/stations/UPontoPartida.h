@@ -146,4 +146,4 @@ private:
 };
 
 // The open TfrmPontoPartida, while it exists.
-extern sessao::Instancia<TfrmPontoPartida> frmPontoPartida;
+extern InstanciaDeTela<TfrmPontoPartida> frmPontoPartida;

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 #include "stations/ProductionStatements.h"
 
@@ -14,14 +15,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-sessao::Instancia<TfrmProcOficina> frmProcOficina("frmProcOficina");
+InstanciaDeTela<TfrmProcOficina> frmProcOficina("frmProcOficina");
 
 bool OficinaSelecionada = false;
 QString CodOficina = QStringLiteral("0");
 
 namespace {
 
-constexpr int FiguraSair = 6;
 constexpr QSize TamanhoDaFigura(20, 20);
 
 } // namespace
@@ -53,7 +53,7 @@ void TfrmProcOficina::montaTela()
 
     // What a form cannot hold: the button's picture from the screen's lists
     // (kept within the 41-pixel band) and the grid's columns on the query.
-    btnSair->setPictures(Imagens, ImagensHot, FiguraSair);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(TamanhoDaFigura);
     DBGrid1->setSource(qryLista);
     // Whole telephone numbers with their mask, "(19)98765-4321", fit beside the name.
@@ -72,11 +72,10 @@ void TfrmProcOficina::montaTela()
             Edit1->setCursorPosition(qMin(cursor, static_cast<int>(maiusculas.size())));
         }
     });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { Edit1Change(); }); });
-    connect(DBGrid1, &widgets::DbGrid::dblClick, this, [this] { dialogs::guard(this, [this] { DBGrid1DblClick(); }); });
-    connect(DBGrid1, &widgets::DbGrid::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { DBGrid1KeyPress(tecla); }); });
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
+    dialogs::connectGuarded(Edit1, &QLineEdit::textChanged, this, &TfrmProcOficina::Edit1Change);
+    dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::dblClick, this, &TfrmProcOficina::DBGrid1DblClick);
+    dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::keyPressed, this, &TfrmProcOficina::DBGrid1KeyPress);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmProcOficina::btnSairClick);
 }
 
 void TfrmProcOficina::FormCreate()

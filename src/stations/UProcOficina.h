@@ -55,4 +55,4 @@ private:
 };
 
 // The open TfrmProcOficina, while it exists.
-extern sessao::Instancia<TfrmProcOficina> frmProcOficina;
+extern InstanciaDeTela<TfrmProcOficina> frmProcOficina;

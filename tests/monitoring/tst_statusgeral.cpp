@@ -10,6 +10,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
+#include "screens/base/MapaDeTeclas.h"
+#include "shell/TelasDoPrograma.h"
 #include "shell/UOrdemProducao.h"
 
 #include <QApplication>
@@ -461,10 +463,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("tecla");
         QTest::addColumn<bool>("saidaPeloEsc");
         QTest::addColumn<bool>("fecha");
-        QTest::newRow("F3") << int(Qt::Key_F3) << false << false;
-        QTest::newRow("F12") << int(Qt::Key_F12) << false << false;
-        QTest::newRow("F5") << int(Qt::Key_F5) << false << false;
-        QTest::newRow("Enter") << int(Qt::Key_Return) << false << false;
+        // Every key the board or every working screen acts on, the keys that
+        // open another screen from the board included.
+        registraTelasDoPrograma();
+        for (const teclas::Tecla &tecla : teclas::mapa()) {
+            if ((tecla.janela == teclas::TodaTelaDeTrabalho || tecla.janela == u"frmStatusGeral")
+                && tecla.tecla.key() != Qt::Key_Escape)
+                QTest::newRow(qPrintable(tecla.janela + u' ' + teclas::nome(tecla.tecla)))
+                    << int(tecla.tecla.key()) << false << false;
+        }
         QTest::newRow("a digit") << int(Qt::Key_4) << false << false;
         QTest::newRow("Esc") << int(Qt::Key_Escape) << false << false;
         QTest::newRow("Esc, kioskExit") << int(Qt::Key_Escape) << true << true;

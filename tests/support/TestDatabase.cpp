@@ -3,6 +3,7 @@
 #include "support/TestDesktop.h"
 
 #include "platform/db/Error.h"
+#include "shell/TelasDoPrograma.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -92,6 +93,9 @@ void TestDatabase::startServer()
 TestDatabase::TestDatabase(const QString &tag, bool withSchema)
 {
     TestDesktop::install();
+    // The program's screens as the main window declares them: a screen's
+    // keys and the screens it opens come from the registry.
+    registraTelasDoPrograma();
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("t_%1_%2_%3")
                  .arg(tag.toLower())

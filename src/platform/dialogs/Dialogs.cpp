@@ -164,7 +164,7 @@ void reportError(QWidget *parent, const std::exception &error)
     // shown as the screens show their other refusals.
     if (dbError && dbError->number() == db::ErrorCode::InvalidValue) {
         workstation::SupportLog::write(QStringLiteral("AVISO"), dbError->text());
-        message(parent, dbError->text(), QStringLiteral("Atenção"), Icon::Warning);
+        message(parent, dbError->text(), AttentionCaption, Icon::Warning);
         return;
     }
     const QString text = errorText(error);

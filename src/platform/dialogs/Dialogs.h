@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class QDialog;
-class QWidget;
 
 // Every message box, input query and modal showing of the program goes
 // through here, so that one test seam can answer and record them.
@@ -28,6 +31,10 @@ struct Message
 
 // The program's title, the caption of the default error report.
 QString applicationTitle();
+
+// The caption of the warnings a user can act on (a refused value, a missing
+// choice, a file not written).
+inline const QString AttentionCaption = QStringLiteral("Atenção");
 
 // A message box; a carriage return in the text starts a new line.
 Answer message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
@@ -60,6 +67,22 @@ void guard(QWidget *parent, Handler &&handler) noexcept
     } catch (...) {
         reportError(parent, QStringLiteral("Erro desconhecido"));
     }
+}
+
+// Connects a signal to a handler of the screen through guard, so that an
+// error the handler lets escape is shown instead of ending the program. The
+// handler is a member function of the screen; it takes the signal's first
+// arguments (as many as it declares, none included). The connection ends
+// with the screen.
+template<typename Sender, typename Signal, typename Screen, typename Owner, typename... Args>
+QMetaObject::Connection connectGuarded(const Sender *sender, Signal signal, Screen *screen,
+                                       void (Owner::*handler)(Args...))
+{
+    static_assert(std::is_base_of_v<Owner, Screen> && std::is_base_of_v<QWidget, Screen>,
+                  "the handler belongs to the screen, a widget");
+    return QObject::connect(sender, signal, screen, [screen, handler](Args... args) {
+        guard(screen, [&] { (screen->*handler)(std::forward<Args>(args)...); });
+    });
 }
 
 // Installed by a test for its lifetime: answers each dialog from its queues

@@ -16,6 +16,7 @@
 #include "platform/widgets/QueryTableModel.h"
 #include "platform/workstation/Workstation.h"
 #include "registers/products/UComposicao.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 
 #include <QDir>
@@ -30,11 +31,10 @@
 
 #include <memory>
 
-sessao::Instancia<TfrmCadProd> frmCadProd("frmCadProd");
+InstanciaDeTela<TfrmCadProd> frmCadProd("frmCadProd");
 
 namespace {
 
-const QString Atencao = QStringLiteral("Atenção");
 const QString CodProd = QStringLiteral("codprod");
 
 // Duplicate entry for a key: the server's refusal of a product code in use.
@@ -80,6 +80,11 @@ TfrmCadProd::TfrmCadProd(QWidget *owner, db::Connection *banco)
     ligaEventos();
 }
 
+TfrmCadProd::~TfrmCadProd()
+{
+    desligaControles();
+}
+
 void TfrmCadProd::montaTela()
 {
     Ui::TfrmCadProd formulario;
@@ -115,12 +120,16 @@ void TfrmCadProd::montaTela()
     // What a form cannot hold: the pictures from the screen's lists, the
     // code's box that is bound but never shown, the search box's capitals
     // and the grids' columns on their data sets.
-    const std::pair<widgets::PictureButton *, int> faixa[]{{btnNovo, 0}, {btnSalvar, 2}, {btnCancelar, 3}, {btnSair, 6}};
+    const std::pair<widgets::PictureButton *, figuras::Figura> faixa[]{{btnNovo, figuras::DocumentNew},
+                                                                       {btnSalvar, figuras::DocumentSave},
+                                                                       {btnCancelar, figuras::ProcessStop},
+                                                                       {btnSair, figuras::SystemLogOut}};
     for (const auto &[botao, figura] : faixa) {
         botao->setPictures(Imagens, ImagensHot, figura);
         botao->setIconSize(TamanhoDaFiguraDaFaixa);
     }
-    for (const auto &[botao, figura] : {std::pair{btnN, 0}, std::pair{btnS, 2}, std::pair{btnC, 3}})
+    for (const auto &[botao, figura] : {std::pair{btnN, figuras::DocumentNew}, std::pair{btnS, figuras::DocumentSave},
+                                        std::pair{btnC, figuras::ProcessStop}})
         botao->setIcon(QIcon(ImagensHot.picture(figura)));
     DBEdit5->hide();
     Edit1->setValidator(new Maiusculas(Edit1));
@@ -150,22 +159,18 @@ void TfrmCadProd::ligaEventos()
     edtSecao->bind(qrySecao, QStringLiteral("secao"));
     pintaExcluidos();
 
-    const auto clique = [this](QAbstractButton *botao, void (TfrmCadProd::*handler)()) {
-        connect(botao, &QAbstractButton::clicked, this, [this, handler] { dialogs::guard(this, [&] { (this->*handler)(); }); });
-    };
-    clique(btnNovo, &TfrmCadProd::btnNovoClick);
-    clique(btnSalvar, &TfrmCadProd::btnSalvarClick);
-    clique(btnCancelar, &TfrmCadProd::btnCancelarClick);
-    clique(btnSair, &TfrmCadProd::btnSairClick);
-    clique(btnN, &TfrmCadProd::btnNClick);
-    clique(btnS, &TfrmCadProd::btnSClick);
-    clique(btnC, &TfrmCadProd::btnCClick);
-    clique(btnComposicao, &TfrmCadProd::btnComposicaoClick);
+    dialogs::connectGuarded(btnNovo, &QAbstractButton::clicked, this, &TfrmCadProd::btnNovoClick);
+    dialogs::connectGuarded(btnSalvar, &QAbstractButton::clicked, this, &TfrmCadProd::btnSalvarClick);
+    dialogs::connectGuarded(btnCancelar, &QAbstractButton::clicked, this, &TfrmCadProd::btnCancelarClick);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmCadProd::btnSairClick);
+    dialogs::connectGuarded(btnN, &QAbstractButton::clicked, this, &TfrmCadProd::btnNClick);
+    dialogs::connectGuarded(btnS, &QAbstractButton::clicked, this, &TfrmCadProd::btnSClick);
+    dialogs::connectGuarded(btnC, &QAbstractButton::clicked, this, &TfrmCadProd::btnCClick);
+    dialogs::connectGuarded(btnComposicao, &QAbstractButton::clicked, this, &TfrmCadProd::btnComposicaoClick);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { Edit1Change(); }); });
-    connect(DBGrid1, &widgets::DbGrid::dblClick, this, [this] { dialogs::guard(this, [this] { DBGrid1DblClick(); }); });
-    connect(DBGrid1, &widgets::DbGrid::keyPressed, this,
-            [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { DBGrid1KeyPress(tecla); }); });
+    dialogs::connectGuarded(Edit1, &QLineEdit::textChanged, this, &TfrmCadProd::Edit1Change);
+    dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::dblClick, this, &TfrmCadProd::DBGrid1DblClick);
+    dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::keyPressed, this, &TfrmCadProd::DBGrid1KeyPress);
 
     // Data events arrive while the data set is in the middle of an operation:
     // an error is reported here and does not reach the operation.
@@ -409,7 +414,8 @@ bool TfrmCadProd::confereProduto()
     const bool apagada = tblPreco->currentRowIsNew()
         || !tblPreco->originalValue(descricao).asString().trimmed().isEmpty();
     if (apagada && tblPreco->fieldByName(descricao).asString().trimmed().isEmpty()) {
-        dialogs::message(this, QStringLiteral("Informe a DESCRIÇÃO do produto."), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Informe a DESCRIÇÃO do produto."), dialogs::AttentionCaption,
+                         dialogs::Icon::Warning);
         DBEdit1->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -440,7 +446,7 @@ void TfrmCadProd::gravaProduto()
                              QStringLiteral("A conexão com o banco de dados caiu durante a gravação e o produto não "
                                             "foi gravado.\rEle continua na tela: pressione Salvar para gravá-lo "
                                             "novamente ou Cancelar para desistir."),
-                             Atencao, dialogs::Icon::Warning);
+                             dialogs::AttentionCaption, dialogs::Icon::Warning);
             return;
         }
         if (erro.number() != ChaveDuplicada || !novo || !chavePrimaria(erro) || !renumeraProdutoNovo())
@@ -455,7 +461,7 @@ void TfrmCadProd::gravaProduto()
                          QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas o produto %1 "
                                         "foi gravado.")
                              .arg(codigo),
-                         Atencao, dialogs::Icon::Information);
+                         dialogs::AttentionCaption, dialogs::Icon::Information);
 }
 
 bool TfrmCadProd::ehOCadastroAberto() const
@@ -523,7 +529,7 @@ bool TfrmCadProd::renumeraProdutoNovo()
                                     "O produto não foi gravado: ele recebeu o código %2 e continua na tela.\r")
                              .arg(usado, proximo)
                          + composicao + QStringLiteral("Pressione Salvar para gravá-lo ou Cancelar para desistir."),
-                     Atencao, dialogs::Icon::Warning);
+                     dialogs::AttentionCaption, dialogs::Icon::Warning);
     return true;
 }
 
@@ -553,7 +559,7 @@ void TfrmCadProd::btnSClick()
         if (secao.trimmed().isEmpty())
             recusa = QStringLiteral("Informe o nome da SEÇÃO.");
         if (!recusa.isEmpty()) {
-            dialogs::message(this, recusa, Atencao, dialogs::Icon::Warning);
+            dialogs::message(this, recusa, dialogs::AttentionCaption, dialogs::Icon::Warning);
             edtSecao->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -567,14 +573,14 @@ void TfrmCadProd::btnSClick()
                          QStringLiteral("A conexão com o banco de dados caiu durante a gravação e a seção não foi "
                                         "gravada.\rEla continua na tela: pressione Salvar para gravá-la novamente ou "
                                         "Cancelar para desistir."),
-                         Atencao, dialogs::Icon::Warning);
+                         dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     if (qrySecao->foundWrittenAfterLoss() > 0)
         dialogs::message(this,
                          QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas a seção foi "
                                         "gravada."),
-                         Atencao, dialogs::Icon::Information);
+                         dialogs::AttentionCaption, dialogs::Icon::Information);
 }
 
 void TfrmCadProd::btnCClick()

@@ -42,6 +42,7 @@ class TfrmCadProd : public TfrmModelo, public CadastroDeProdutos
 
 public:
     explicit TfrmCadProd(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadProd() override;
 
     void FormCreate() override;
 
@@ -137,4 +138,4 @@ private:
 };
 
 // The open TfrmCadProd, while it exists.
-extern sessao::Instancia<TfrmCadProd> frmCadProd;
+extern InstanciaDeTela<TfrmCadProd> frmCadProd;

@@ -10,6 +10,7 @@
 #include "platform/widgets/DbText.h"
 #include "platform/widgets/PictureButton.h"
 #include "registers/products/CadastroDeProdutos.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 
 #include <QAction>
@@ -18,11 +19,10 @@
 
 #include <stdexcept>
 
-sessao::Instancia<TfrmComposicao> frmComposicao("frmComposicao");
+InstanciaDeTela<TfrmComposicao> frmComposicao("frmComposicao");
 
 namespace {
 
-const QString Atencao = QStringLiteral("Atenção");
 
 // The register that this screen composes a product of: the one that opened
 // it, while it is the program's frmCadProd.
@@ -44,17 +44,20 @@ TfrmComposicao::TfrmComposicao(QWidget *owner, db::Connection *banco)
     setObjectName(QStringLiteral("frmComposicao"));
     montaTela();
 
-    connect(AdvGlowButton1, &QAbstractButton::clicked, this,
-            [this] { dialogs::guard(this, [this] { AdvGlowButton1Click(); }); });
-    connect(btnSair, &QAbstractButton::clicked, this, [this] { dialogs::guard(this, [this] { btnSairClick(); }); });
-    connect(EXCLUIRPRODUTO1, &QAction::triggered, this,
-            [this] { dialogs::guard(this, [this] { EXCLUIRPRODUTO1Click(); }); });
+    dialogs::connectGuarded(AdvGlowButton1, &QAbstractButton::clicked, this, &TfrmComposicao::AdvGlowButton1Click);
+    dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmComposicao::btnSairClick);
+    dialogs::connectGuarded(EXCLUIRPRODUTO1, &QAction::triggered, this, &TfrmComposicao::EXCLUIRPRODUTO1Click);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &ponto) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(ponto)); });
     connect(PopupMenu1, &QMenu::aboutToShow, this,
             [this] { EXCLUIRPRODUTO1->setEnabled(qryComposicao->isOpen() && !qryComposicao->isEmpty()); });
     connect(tblPreco, &db::Query::opened, this, &TfrmComposicao::atualizaInserir);
     connect(tblPreco, &db::Query::closed, this, &TfrmComposicao::atualizaInserir);
+}
+
+TfrmComposicao::~TfrmComposicao()
+{
+    desligaControles();
 }
 
 void TfrmComposicao::montaTela()
@@ -71,8 +74,8 @@ void TfrmComposicao::montaTela()
     // What a form cannot hold: the pictures from the screen's lists (the
     // close button's kept within the 41-pixel band), the lists on their
     // queries and the grid's pop-up menu.
-    AdvGlowButton1->setPictures(Imagens, ImagensHot, 18);
-    btnSair->setPictures(Imagens, ImagensHot, 6);
+    AdvGlowButton1->setPictures(Imagens, ImagensHot, figuras::ListAdd);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     btnSair->setIconSize(QSize(20, 20));
     DBLookupComboBox1->setListSource(tblPreco, QStringLiteral("codprod"), QStringLiteral("descricao"));
     DBGrid2->setSource(qryComposicao);
@@ -139,7 +142,7 @@ void TfrmComposicao::AdvGlowButton1Click()
     qryEu->open();
     if (!qryEu->isEmpty()) {
         const QString existente = qryEu->fieldByName(QStringLiteral("codcompo")).asString();
-        dialogs::message(this, QStringLiteral("Item já lançado"), Atencao, dialogs::Icon::Warning);
+        dialogs::message(this, QStringLiteral("Item já lançado"), dialogs::AttentionCaption, dialogs::Icon::Warning);
         qryComposicao->locate(QStringLiteral("codcompo"), existente);
         return;
     }
@@ -160,8 +163,8 @@ void TfrmComposicao::EXCLUIRPRODUTO1Click()
         return;
     const QString componente = qryComposicao->fieldByName(QStringLiteral("codcompo")).asString();
     const QString descricao = qryComposicao->fieldByName(QStringLiteral("descricao")).asString();
-    if (dialogs::message(this, QStringLiteral("Excluir %1 da composição deste produto?").arg(descricao), Atencao,
-                         dialogs::Icon::Question, dialogs::Buttons::YesNo)
+    if (dialogs::message(this, QStringLiteral("Excluir %1 da composição deste produto?").arg(descricao),
+                         dialogs::AttentionCaption, dialogs::Icon::Question, dialogs::Buttons::YesNo)
         != dialogs::Answer::Yes)
         return;
     qryEu->close();

@@ -30,6 +30,7 @@ class TfrmComposicao : public TfrmModelo
 
 public:
     explicit TfrmComposicao(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmComposicao() override;
 
     void FormCreate() override;
 
@@ -64,4 +65,4 @@ private:
 };
 
 // The open TfrmComposicao, while it exists.
-extern sessao::Instancia<TfrmComposicao> frmComposicao;
+extern InstanciaDeTela<TfrmComposicao> frmComposicao;

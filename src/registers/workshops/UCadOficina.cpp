@@ -10,6 +10,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
+#include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 
 #include <QKeyEvent>
@@ -20,11 +21,10 @@
 #include <algorithm>
 #include <functional>
 
-sessao::Instancia<TfrmCadOficina> frmCadOficina("frmCadOficina");
+InstanciaDeTela<TfrmCadOficina> frmCadOficina("frmCadOficina");
 
 namespace {
 
-const QString Atencao = QStringLiteral("Atenção");
 const QString MascaraTelefone = QStringLiteral("!\\(99\\)00000-0000;1;_");
 
 // Letters typed into the search box become capitals, as the names are kept.
@@ -74,6 +74,11 @@ TfrmCadOficina::TfrmCadOficina(QWidget *owner, db::Connection *banco)
     ligaEventos();
 }
 
+TfrmCadOficina::~TfrmCadOficina()
+{
+    desligaControles();
+}
+
 void TfrmCadOficina::montaTela()
 {
     setObjectName(QStringLiteral("frmCadOficina"));
@@ -110,11 +115,11 @@ void TfrmCadOficina::montaTela()
     // (the form puts the captions beside them, within the 41-pixel band), the
     // boxes bound to the workshop, the search box's capitals and the list's
     // columns on its query.
-    btnNovo->setPictures(Imagens, ImagensHot, 0);
-    btnAlterar->setPictures(Imagens, ImagensHot, 1);
-    btnSalvar->setPictures(Imagens, ImagensHot, 2);
-    btnCancelar->setPictures(Imagens, ImagensHot, 3);
-    btnSair->setPictures(Imagens, ImagensHot, 6);
+    btnNovo->setPictures(Imagens, ImagensHot, figuras::DocumentNew);
+    btnAlterar->setPictures(Imagens, ImagensHot, figuras::AccessoriesTextEditor);
+    btnSalvar->setPictures(Imagens, ImagensHot, figuras::DocumentSave);
+    btnCancelar->setPictures(Imagens, ImagensHot, figuras::ProcessStop);
+    btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut);
     montaDetalhes();
     montaListagem();
     modoNavegacao();
@@ -153,22 +158,16 @@ void TfrmCadOficina::montaListagem()
 
 void TfrmCadOficina::ligaEventos()
 {
-    const auto liga = [this](widgets::PictureButton *botao, void (TfrmCadOficina::*tratador)()) {
-        connect(botao, &QToolButton::clicked, this,
-            [this, tratador] { dialogs::guard(this, [&] { (this->*tratador)(); }); });
-    };
-    liga(btnNovo, &TfrmCadOficina::btnNovoClick);
-    liga(btnAlterar, &TfrmCadOficina::btnAlterarClick);
-    liga(btnSalvar, &TfrmCadOficina::btnSalvarClick);
-    liga(btnCancelar, &TfrmCadOficina::btnCancelarClick);
-    liga(btnSair, &TfrmCadOficina::btnSairClick);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { dialogs::guard(this, [this] { Edit1Change(); }); });
+    dialogs::connectGuarded(btnNovo, &QToolButton::clicked, this, &TfrmCadOficina::btnNovoClick);
+    dialogs::connectGuarded(btnAlterar, &QToolButton::clicked, this, &TfrmCadOficina::btnAlterarClick);
+    dialogs::connectGuarded(btnSalvar, &QToolButton::clicked, this, &TfrmCadOficina::btnSalvarClick);
+    dialogs::connectGuarded(btnCancelar, &QToolButton::clicked, this, &TfrmCadOficina::btnCancelarClick);
+    dialogs::connectGuarded(btnSair, &QToolButton::clicked, this, &TfrmCadOficina::btnSairClick);
+    dialogs::connectGuarded(Edit1, &QLineEdit::textChanged, this, &TfrmCadOficina::Edit1Change);
     new TeclasDoControle(Edit1, [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { Edit1KeyDown(tecla); }); });
-    connect(DBGrid1, &widgets::DbGrid::dblClick, this, [this] { dialogs::guard(this, [this] { DBGrid1DblClick(); }); });
-    connect(
-        tblFornec, &db::DataSet::afterOpen, this, [this] { dialogs::guard(this, [this] { tblFornecAfterOpen(); }); });
-    connect(tblFornec, &db::DataSet::stateChanged, this,
-        [this] { dialogs::guard(this, [this] { dscFornecStateChange(); }); });
+    dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::dblClick, this, &TfrmCadOficina::DBGrid1DblClick);
+    dialogs::connectGuarded(tblFornec, &db::DataSet::afterOpen, this, &TfrmCadOficina::tblFornecAfterOpen);
+    dialogs::connectGuarded(tblFornec, &db::DataSet::stateChanged, this, &TfrmCadOficina::dscFornecStateChange);
 }
 
 void TfrmCadOficina::FormCreate()
@@ -232,7 +231,7 @@ void TfrmCadOficina::btnSalvarClick()
                 QStringLiteral("A conexão com o banco de dados caiu durante a gravação e a oficina não foi gravada.\r"
                                "Ela continua na tela: pressione Salvar para gravá-la novamente ou Cancelar para "
                                "desistir."),
-                Atencao, dialogs::Icon::Warning);
+                dialogs::AttentionCaption, dialogs::Icon::Warning);
             return;
         } catch (...) {
             modoEntrada();
@@ -241,7 +240,7 @@ void TfrmCadOficina::btnSalvarClick()
         if (tblFornec->foundWrittenAfterLoss() > 0)
             dialogs::message(this,
                 QStringLiteral("A conexão com o banco de dados caiu durante a gravação, mas a oficina foi gravada."),
-                Atencao, dialogs::Icon::Information);
+                dialogs::AttentionCaption, dialogs::Icon::Information);
     }
     qryLista->refresh();
 }
@@ -297,7 +296,7 @@ void TfrmCadOficina::DBGrid1DblClick()
         dialogs::message(this,
             QStringLiteral("Não há oficina na lista para abrir.\rDigite outro nome para buscar, "
                            "ou use \"Novo\" para cadastrar a oficina."),
-            Atencao, dialogs::Icon::Warning);
+            dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     const QString codigo = data::somenteNumeros(qryLista->fieldByName(QStringLiteral("codfornec")).asString());

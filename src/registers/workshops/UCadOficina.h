@@ -40,6 +40,7 @@ class TfrmCadOficina : public TfrmModelo
 
 public:
     explicit TfrmCadOficina(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+    ~TfrmCadOficina() override;
 
     void FormCreate() override;
 
@@ -96,4 +97,4 @@ private:
 };
 
 // The open TfrmCadOficina, while it exists.
-extern sessao::Instancia<TfrmCadOficina> frmCadOficina;
+extern InstanciaDeTela<TfrmCadOficina> frmCadOficina;

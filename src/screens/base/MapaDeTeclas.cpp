@@ -11,6 +11,8 @@ namespace teclas {
 
 namespace {
 
+// The keys of the windows that are no registered screen: every working
+// screen's, the main window's and the login's.
 const QList<Tecla> &teclasFixas()
 {
     const QString todas = TodaTelaDeTrabalho.toString();
@@ -25,39 +27,6 @@ const QList<Tecla> &teclasFixas()
         {QStringLiteral("Login"), Qt::Key_Escape, QStringLiteral("cancelar"), QStringLiteral("cancela o login")},
         {QStringLiteral("Login"), Qt::Key_Return, QStringLiteral("proximo"), QStringLiteral("passa ao campo seguinte")},
 
-        {QStringLiteral("frmPontoPartida"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha a estação")},
-        {QStringLiteral("frmPontoPartida"), Qt::Key_F2, QStringLiteral("balanca"),
-         QStringLiteral("no campo do peso, lê a balança de novo"), true},
-        {QStringLiteral("frmEncaminhamento"), Qt::Key_Escape, QStringLiteral("sair"),
-         QStringLiteral("fecha o encaminhamento sem encaminhar")},
-        {QStringLiteral("frmEncaminhamento"), Qt::Key_Down, QStringLiteral("lista"),
-         QStringLiteral("vai à lista de departamentos (8 e 2 do teclado numérico também)")},
-        {QStringLiteral("frmProcOficina"), Qt::Key_Escape, QStringLiteral("sair"),
-         QStringLiteral("fecha a procura sem escolher oficina")},
-        {QStringLiteral("frmProcOficina"), Qt::Key_Down, QStringLiteral("lista"),
-         QStringLiteral("na busca, vai à lista de oficinas")},
-
-        {QStringLiteral("frmStatusGeral"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha o status")},
-        {QStringLiteral("frmStatusGeral"), Qt::Key_F5, QStringLiteral("atualizar"), QStringLiteral("atualiza o quadro")},
-
-        {QStringLiteral("frmCadOficina"), Qt::Key_Escape, QStringLiteral("sair"),
-         QStringLiteral("fecha o cadastro (não enquanto uma oficina é digitada)")},
-        {QStringLiteral("frmCadOficina"), Qt::Key_Down, QStringLiteral("lista"),
-         QStringLiteral("na busca, vai à lista de oficinas")},
-        {QStringLiteral("frmCadProd"), Qt::Key_Escape, QStringLiteral("sair"),
-         QStringLiteral("fecha o cadastro (não enquanto um produto ou seção é digitado)")},
-        {QStringLiteral("frmCadProd"), Qt::Key_Down, QStringLiteral("lista"),
-         QStringLiteral("na busca, vai à lista de produtos")},
-        {QStringLiteral("frmComposicao"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha a composição")},
-
-        {QStringLiteral("frmHistoricoItem"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha o histórico")},
-        {QStringLiteral("frmHistoricoItem"), Qt::Key_F6, QStringLiteral("csv"),
-         QStringLiteral("exporta o histórico para uma planilha (CSV)")},
-        {QStringLiteral("frmPerdasTempos"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha o relatório")},
-        {QStringLiteral("frmPerdasTempos"), Qt::Key_F5, QStringLiteral("gerar"), QStringLiteral("gera o relatório")},
-        {QStringLiteral("frmPerdasTempos"), Qt::Key_F6, QStringLiteral("csv"),
-         QStringLiteral("exporta o relatório para uma planilha (CSV)")},
-        {QStringLiteral("frmPerdasTempos"), Qt::Key_F7, QStringLiteral("pdf"), QStringLiteral("exporta o relatório em PDF")},
     };
     return fixas;
 }
@@ -72,11 +41,21 @@ bool corresponde(const Tecla &tecla, const QKeyEvent *evento)
     return sessao::teclaCorresponde(tecla.tecla, evento->keyCombination());
 }
 
+QList<Tecla> teclasDasTelas()
+{
+    QList<Tecla> todas;
+    for (const sessao::TelaRegistrada &tela : sessao::telasRegistradas()) {
+        for (const sessao::TeclaDaTela &tecla : tela.teclas)
+            todas.append({tela.instancia, tecla.tecla, tecla.acao, tecla.descricao, tecla.semModificadores});
+    }
+    return todas;
+}
+
 } // namespace
 
 QList<Tecla> mapa()
 {
-    QList<Tecla> todas = teclasFixas();
+    QList<Tecla> todas = teclasFixas() + teclasDasTelas();
     for (const sessao::TelaRegistrada &tela : sessao::telasRegistradas()) {
         for (const sessao::AtalhoDeTela &atalho : tela.atalhos)
             todas.append({atalho.janela, atalho.tecla, QStringLiteral("abre:") + tela.instancia, atalho.descricao});
@@ -89,6 +68,13 @@ bool eh(const QKeyEvent *evento, QStringView janela, QStringView acao)
     for (const Tecla &tecla : teclasFixas()) {
         if (tecla.acao == acao && (tecla.janela == janela || tecla.janela == TodaTelaDeTrabalho))
             return corresponde(tecla, evento);
+    }
+    if (const sessao::TelaRegistrada *tela = sessao::telaRegistrada(janela)) {
+        for (const sessao::TeclaDaTela &tecla : tela->teclas) {
+            if (tecla.acao == acao)
+                return corresponde({tela->instancia, tecla.tecla, tecla.acao, tecla.descricao, tecla.semModificadores},
+                                   evento);
+        }
     }
     throw std::logic_error("tecla não declarada no mapa: " + janela.toString().toStdString() + " "
                            + acao.toString().toStdString());

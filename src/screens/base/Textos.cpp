@@ -51,4 +51,9 @@ QString tiraAcentos(const QString &texto)
     return resultado;
 }
 
+QString dataHora(const QDateTime &momento)
+{
+    return momento.isValid() ? momento.toString(FormatoData + QLatin1Char(' ') + FormatoHora) : QString();
+}
+
 } // namespace textos

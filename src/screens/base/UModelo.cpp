@@ -49,7 +49,6 @@ constexpr int AcrescimoDeAltura = 25;
 // Marks the edit boxes whose focus-enter runs RealcaFoco.
 const char *const PropriedadeRealce = "ordemRealcaFoco";
 
-const QString Atencao = QStringLiteral("Atenção");
 const QString PastaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\");
 const QString ProgramaDaAssistencia = QStringLiteral("c:\\bkp\\ATUALIZACAO\\AA_v3.exe");
 
@@ -256,7 +255,7 @@ void TfrmModelo::FormCreate()
     limpaPastasTemporarias();
     ligaRealceDeFoco();
     widgets::setHintStyle(Qt::yellow, 100, 7000);
-    db::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    db::setShortDateFormat(textos::FormatoData);
 }
 
 void TfrmModelo::criaTabelaDeUso()
@@ -355,19 +354,19 @@ void TfrmModelo::abreAssistenciaRemota()
                                "assinatura SHA-256 configurada (")
                     + ondeConfigura + QStringLiteral(").\r\rO arquivo foi deixado como estava:\r")
                     + QDir::toNativeSeparators(programa),
-                Atencao, dialogs::Icon::Warning);
+                dialogs::AttentionCaption, dialogs::Icon::Warning);
             return;
         }
         Executa(programa, QString());
         return;
     }
 
-    if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), Atencao,
+    if (dialogs::message(this, QStringLiteral("Deseja baixar o programa Ammy Admin?"), dialogs::AttentionCaption,
                          dialogs::Icon::Question, dialogs::Buttons::YesNo)
         != dialogs::Answer::Yes)
         return;
     if (!TemInternet()) {
-        dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), Atencao,
+        dialogs::message(this, QStringLiteral("Não há conectividade com a internet"), dialogs::AttentionCaption,
                          dialogs::Icon::Information);
         return;
     }
@@ -382,7 +381,7 @@ void TfrmModelo::abreAssistenciaRemota()
                 + QStringLiteral("\r\rO programa não foi executado: não há assinatura SHA-256 configurada para "
                                  "conferi-lo (")
                 + ondeConfigura + QStringLiteral("). Confira o arquivo antes de usá-lo."),
-            Atencao, dialogs::Icon::Warning);
+            dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     if (!workstation::matchesSha256(programa, esperada)) {
@@ -392,11 +391,11 @@ void TfrmModelo::abreAssistenciaRemota()
             QStringLiteral("O programa de assistência remota não foi executado e foi apagado: ele não confere com "
                            "a assinatura SHA-256 configurada.\r\rPasta: ")
                 + PastaDaAssistencia,
-            Atencao, dialogs::Icon::Warning);
+            dialogs::AttentionCaption, dialogs::Icon::Warning);
         return;
     }
     dialogs::message(this, QStringLiteral("Versão baixada com sucesso.\r\rNa pasta:\r") + PastaDaAssistencia,
-                     Atencao, dialogs::Icon::Information);
+                     dialogs::AttentionCaption, dialogs::Icon::Information);
     Executa(programa, QString());
 }
 
