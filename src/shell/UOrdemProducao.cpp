@@ -8,6 +8,7 @@
 #include "platform/widgets/PlainText.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
+#include "platform/workstation/ConnectionSettings.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
@@ -173,12 +174,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
 
 void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
 {
-    UniConnection1.setUserName(settings.databaseUser());
-    UniConnection1.setPort(settings.databasePort());
-    UniConnection1.setSocket(settings.databaseSocket());
-    UniConnection1.setTimeouts(
-        settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
-    UniConnection1.setTls(settings.databaseTls());
+    workstation::applyConnectionSettings(UniConnection1, settings);
 }
 
 void TfrmOrdemProducao::abreConexaoSemAviso(bool registraFalhas)
@@ -271,7 +267,12 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
 
 void TfrmOrdemProducao::UniConnection1AfterConnect()
 {
-    const auto tenta = [this](const QString &statement) {
+    // What the database lacks, read once: an addition already there is not
+    // sent again (see SchemaAdditions.h).
+    const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(UniConnection1);
+    const auto tenta = [this, &faltam](const QString &statement) {
+        if (!data::schema::contem(faltam, statement))
+            return;
         qryEu->close();
         qryEu->setSql(statement);
         try {

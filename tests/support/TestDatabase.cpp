@@ -172,3 +172,22 @@ void TestDatabase::load(const QString &path)
     if (!statement.trimmed().isEmpty())
         exec(statement);
 }
+
+void TestDatabase::runAsAdministrator(const QByteArray &script, const QString &database)
+{
+    QProcess client;
+    client.start(QStringLiteral("bash"), {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh"), QStringLiteral("sql"),
+                                          serverDir(), database});
+    client.write(script);
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        qFatal("the script failed: %s", client.readAllStandardError().constData());
+}
+
+QByteArray TestDatabase::scriptFile(const QString &name)
+{
+    QFile file(QStringLiteral(ORDEM_SOURCE_DIR "/scripts/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read scripts/%s", qPrintable(name));
+    return file.readAll();
+}

@@ -43,6 +43,12 @@ public:
     static void stopServer();
     static void startServer();
     static QString schemaFile();
+    // Runs an SQL script through the mariadb client as the private server's
+    // root, in `database`, as an administrator sources it; fails the test
+    // run when the script fails.
+    static void runAsAdministrator(const QByteArray &script, const QString &database);
+    // The contents of a file of the repository's scripts/ folder.
+    static QByteArray scriptFile(const QString &name);
 
 private:
     QString m_name;

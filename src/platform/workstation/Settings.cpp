@@ -320,6 +320,25 @@ void Settings::overrideWith(const Settings &user)
     }
 }
 
+QString Settings::userFileRead() const
+{
+    if (!m_userFilePath.isEmpty())
+        return m_userUnreadable || !m_userFileRefusal.isEmpty() ? QString() : m_userFilePath;
+    // The user's file standing alone is these settings' own file.
+    const bool alone = !m_filePath.isEmpty() && QFileInfo(m_filePath) == QFileInfo(userFilePath());
+    return alone && !m_unreadable && m_fileRefusal.isEmpty() && QFileInfo::exists(m_filePath) ? m_filePath
+                                                                                                : QString();
+}
+
+QStringList Settings::keysFromUserFile() const
+{
+    QStringList keys = userFileRead().isEmpty() ? QStringList()
+        : m_userFilePath.isEmpty()             ? m_values.keys()
+                                               : m_userKeys.keys();
+    keys.sort();
+    return keys;
+}
+
 QString Settings::fileOf(const QString &key) const
 {
     return m_userKeys.contains(key.toLower()) ? m_userFilePath : m_filePath;

@@ -84,6 +84,11 @@ public:
     // What was not taken from the settings files, and why: one line each,
     // for the support log.
     const QStringList &ignoredFromFiles() const { return m_ignored; }
+    // The user's file when its keys are part of these settings (laid over
+    // the system's or standing alone); empty when none was read.
+    QString userFileRead() const;
+    // The "section/key"s whose values come from that file, sorted.
+    QStringList keysFromUserFile() const;
     // The "section/key"s read from the system's file only, spelled as the
     // documentation spells them.
     static const QStringList &systemOnlyKeys();
