@@ -25,7 +25,7 @@ const QString GuiaDoAdministrador = QStringLiteral(ORDEM_SOURCE_DIR "/docs/pt-BR
 const QString ArquivoDeConfiguracoes = QStringLiteral(ORDEM_SOURCE_DIR "/config/ordem-producao.ini");
 
 // The window a key row names, for the windows that are no registered screen.
-const QHash<QString, QString> LegendasFixas{
+const QHash<QString, QString> LegendasFixas {
     {teclas::TodaTelaDeTrabalho.toString(), u"Todas as telas de trabalho"_s},
     {u"frmOrdemProducao"_s, u"ORDEM DE PRODUÇÃO"_s},
     {u"Login"_s, u"Login"_s},
@@ -80,7 +80,7 @@ QString legendaDaJanela(const QString &janela)
 struct LinhaDeTecla
 {
     QString janela; // as the guide writes it: the window's caption
-    QString tecla;  // as the key map names it
+    QString tecla; // as the key map names it
 };
 
 // The rows of the section "Teclas": | janela | `tecla` | o que faz |.
@@ -124,7 +124,7 @@ QStringList faltasNaTabelaDeTeclas(const QString &manual, const QList<teclas::Te
             // A key of every working screen is a key of each of them.
             return t.janela == teclas::TodaTelaDeTrabalho && sessao::telaRegistrada(linha.janela) == nullptr
                 && std::any_of(sessao::telasRegistradas().cbegin(), sessao::telasRegistradas().cend(),
-                               [&](const sessao::TelaRegistrada &tela) { return tela.legenda == linha.janela; });
+                    [&](const sessao::TelaRegistrada &tela) { return tela.legenda == linha.janela; });
         });
         if (!existe)
             faltas << u"o manual cita %1 em %2, que o mapa de teclas não tem"_s.arg(linha.tecla, linha.janela);
@@ -136,9 +136,8 @@ QStringList faltasNaTabelaDeTeclas(const QString &manual, const QList<teclas::Te
             continue;
         }
         const QString nome = teclas::nome(t.tecla);
-        const bool citada = std::any_of(linhas.cbegin(), linhas.cend(), [&](const LinhaDeTecla &linha) {
-            return linha.janela == janela && linha.tecla == nome;
-        });
+        const bool citada = std::any_of(linhas.cbegin(), linhas.cend(),
+            [&](const LinhaDeTecla &linha) { return linha.janela == janela && linha.tecla == nome; });
         if (!citada)
             faltas << u"o manual não tem a tecla %1 de %2 (%3)"_s.arg(nome, janela, t.descricao);
     }
@@ -204,7 +203,7 @@ QStringList configuracoesQueNaoExistem(const QString &guia, const Configuracoes 
     QStringList faltas;
     for (const QString &citada : configuracoesCitadas(guia)) {
         const bool existe = citada.startsWith(u'[') ? ini.secoes.contains(citada.mid(1, citada.size() - 2))
-                                                     : ini.chaves.contains(citada);
+                                                    : ini.chaves.contains(citada);
         if (!existe)
             faltas << u"%1 não está em config/ordem-producao.ini"_s.arg(citada);
     }
@@ -252,10 +251,8 @@ class TestGuias : public QObject
 private Q_SLOTS:
     void initTestCase();
     void manualTemCadaTeclaDoMapaESoElas();
-    void guiasCitamSoTeclasDoMapa_data();
-    void guiasCitamSoTeclasDoMapa();
-    void guiasCitamSoConfiguracoesDoArquivo_data();
-    void guiasCitamSoConfiguracoesDoArquivo();
+    void guiasCitamSoTeclasEConfiguracoesQueExistem_data();
+    void guiasCitamSoTeclasEConfiguracoesQueExistem();
     void guiaDoAdministradorTemCadaConfiguracao();
     void figurasEPaginasExistem_data();
     void figurasEPaginasExistem();
@@ -284,29 +281,18 @@ void TestGuias::manualTemCadaTeclaDoMapaESoElas()
     QVERIFY2(faltas.isEmpty(), qPrintable(juntas(faltas)));
 }
 
-void TestGuias::guiasCitamSoTeclasDoMapa_data()
+void TestGuias::guiasCitamSoTeclasEConfiguracoesQueExistem_data()
 {
     QTest::addColumn<QString>("guia");
     QTest::newRow("manual do operador") << Manual;
     QTest::newRow("guia do administrador") << GuiaDoAdministrador;
 }
 
-void TestGuias::guiasCitamSoTeclasDoMapa()
+void TestGuias::guiasCitamSoTeclasEConfiguracoesQueExistem()
 {
     QFETCH(QString, guia);
-    const QStringList faltas = teclasQueNaoExistem(leArquivo(guia), m_mapa);
-    QVERIFY2(faltas.isEmpty(), qPrintable(juntas(faltas)));
-}
-
-void TestGuias::guiasCitamSoConfiguracoesDoArquivo_data()
-{
-    guiasCitamSoTeclasDoMapa_data();
-}
-
-void TestGuias::guiasCitamSoConfiguracoesDoArquivo()
-{
-    QFETCH(QString, guia);
-    const QStringList faltas = configuracoesQueNaoExistem(leArquivo(guia), m_ini);
+    const QString texto = leArquivo(guia);
+    const QStringList faltas = teclasQueNaoExistem(texto, m_mapa) + configuracoesQueNaoExistem(texto, m_ini);
     QVERIFY2(faltas.isEmpty(), qPrintable(juntas(faltas)));
 }
 
@@ -349,16 +335,15 @@ void TestGuias::verificacaoAcusaCadaFalta_data()
     QTest::newRow("tecla do mapa que o manual não cita")
         << u"tabela"_s << cabecalho + u"| PONTO DE PARTIDA | `F2` | lê a balança |\n"_s
         << u"o manual não tem a tecla F6 de PONTO DE PARTIDA"_s;
-    QTest::newRow("manual sem a tabela")
-        << u"tabela"_s << u"## Teclado\n\n`F5` atualiza.\n"_s << u"o manual não tem a tabela de teclas"_s;
+    QTest::newRow("manual sem a tabela") << u"tabela"_s << u"## Teclado\n\n`F5` atualiza.\n"_s
+                                         << u"o manual não tem a tabela de teclas"_s;
     QTest::newRow("tecla no texto que nenhuma janela tem")
         << u"texto"_s << u"Tecle `F5` ou `Ctrl+F9` para atualizar.\n"_s << u"a tecla Ctrl+F9 não está no mapa"_s;
     QTest::newRow("configuração que o arquivo não tem")
         << u"configuracoes"_s << u"Ajuste `scale/baudRate=9600` e `board/zoom`.\n"_s
         << u"scale/baudRate não está em config/ordem-producao.ini"_s;
-    QTest::newRow("seção que o arquivo não tem")
-        << u"configuracoes"_s << u"Na seção `[balanca]`, a porta.\n"_s
-        << u"[balanca] não está em config/ordem-producao.ini"_s;
+    QTest::newRow("seção que o arquivo não tem") << u"configuracoes"_s << u"Na seção `[balanca]`, a porta.\n"_s
+                                                 << u"[balanca] não está em config/ordem-producao.ini"_s;
     QTest::newRow("configuração do arquivo que o guia não cita")
         << u"todas"_s << u"Só `support/logKiB` e `database/port`.\n"_s
         << u"o guia do administrador não fala de support/logFiles"_s;

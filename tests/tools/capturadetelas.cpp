@@ -144,7 +144,7 @@ bool mostraEDigita(QWidget *janela, const QString &instancia, const Pedido &pedi
 // shows it: the routing window finds its station up its owner chain, the
 // composition the product of its register.
 QWidget *abreComQuemAbre(const sessao::TelaRegistrada &tela, QWidget *principal, const Pedido &pedido,
-                         std::vector<std::unique_ptr<QWidget>> &abertas)
+    std::vector<std::unique_ptr<QWidget>> &abertas)
 {
     QWidget *dono = principal;
     if (const sessao::TelaRegistrada *quemAbre = sessao::telaRegistrada(tela.abertaPor)) {
@@ -231,8 +231,8 @@ int main(int argc, char *argv[])
         pedidos.append(lePedido(argumento));
     if (todas) {
         for (const sessao::TelaRegistrada &tela : sessao::telasRegistradas()) {
-            const bool pedida = std::any_of(pedidos.cbegin(), pedidos.cend(),
-                                            [&](const Pedido &p) { return p.instancia == tela.instancia; });
+            const bool pedida = std::any_of(
+                pedidos.cbegin(), pedidos.cend(), [&](const Pedido &p) { return p.instancia == tela.instancia; });
             if (!pedida)
                 pedidos.append({tela.instancia, {}, {}});
         }
