@@ -26,9 +26,10 @@
 # Exits non-zero when a screen could not be shown or grabbed, or showed an
 # error while it was created or typed into.
 #
-# The wall display (ordem-producao --painel), the login and the main window
-# are no registered screens: their pictures are taken by hand (see
-# docs/DEPLOYMENT.md for the wall display's settings).
+# The main window (frmOrdemProducao) is taken too, with the demo's operator
+# logged in. The wall display (ordem-producao --painel), the login and the
+# base screen's calculator are no registered screens: their pictures are
+# taken by hand (see docs/DEPLOYMENT.md for the wall display's settings).
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -69,6 +70,7 @@ declare -A known=(
     [frmComposicao]='frmComposicao:composicao=frmCadProd>ANEL SOL'
     [frmHistoricoItem]='frmHistoricoItem:historico-item=1007,Enter'
     [frmPerdasTempos]='frmPerdasTempos:perdas-e-tempos=F5'
+    [frmOrdemProducao]='frmOrdemProducao:main-window'
 )
 requests=()
 if ((${#screens[@]} == 0)); then
@@ -139,7 +141,6 @@ say "loading the demo database afresh"
 sql -e "DROP DATABASE IF EXISTS $database"
 "$repo_root/scripts/demo-database.sh" load "$db_dir" "$database"
 "$repo_root/scripts/demo-database.sh" workstation "$work/programa" "$port" "$database"
-sed -i 's/^showProducts=.*/showProducts=true/' "$work/programa/ordem-producao.ini"
 rm -rf "$work/C"
 mkdir -p "$work/C"
 

@@ -6,7 +6,8 @@
 //
 // The main window runs its creation steps from PROGRAM_DIR's sys.txt,
 // banco.txt and ordem-producao.ini (it connects as the program does); the
-// demo's operator is made the current user. Each screen named (every screen
+// demo's operator is made the current user. The main window itself is
+// grabbed too when its name (frmOrdemProducao) is given. Each screen named (every screen
 // of the registry with --todas, or with no screen named) is created through
 // the registry on top of the screens that open it (the registry's
 // "abertaPor"), each shown in a window of its own, given ENTRADA, and the
@@ -163,16 +164,28 @@ QWidget *abreComQuemAbre(const sessao::TelaRegistrada &tela, QWidget *principal,
 
 bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dialogs::TestSeam &mensagens)
 {
-    const sessao::TelaRegistrada *tela = sessao::telaRegistrada(pedido.instancia);
-    if (!tela) {
-        diz(u"nenhuma tela registrada com o nome "_s + pedido.instancia);
-        return false;
-    }
     mensagens.shown.clear();
     std::vector<std::unique_ptr<QWidget>> abertas;
-    QWidget *janela = abreComQuemAbre(*tela, principal, pedido, abertas);
-    if (!janela)
-        return false;
+    QWidget *janela = nullptr;
+    QString legenda;
+    if (pedido.instancia == principal->objectName()) {
+        // The main window, which is no registered screen, with the demo's
+        // operator logged in.
+        if (!mostraEDigita(principal, pedido.instancia, pedido))
+            return false;
+        janela = principal;
+        legenda = u"janela principal"_s;
+    } else {
+        const sessao::TelaRegistrada *tela = sessao::telaRegistrada(pedido.instancia);
+        if (!tela) {
+            diz(u"nenhuma tela registrada com o nome "_s + pedido.instancia);
+            return false;
+        }
+        janela = abreComQuemAbre(*tela, principal, pedido, abertas);
+        if (!janela)
+            return false;
+        legenda = tela->legenda;
+    }
     espera(700);
     // An error on the way is a fault of the screen (or of the demo data):
     // its picture would show a screen that does not work.
@@ -183,7 +196,7 @@ bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dia
     }
 
     const QString arquivo = QDir(pasta).filePath(
-        (pedido.arquivo.isEmpty() ? arquivoDaLegenda(tela->legenda) : pedido.arquivo) + u".png"_s);
+        (pedido.arquivo.isEmpty() ? arquivoDaLegenda(legenda) : pedido.arquivo) + u".png"_s);
     const QPixmap imagem = janela->screen()->grabWindow(janela->winId());
     if (imagem.isNull() || !imagem.save(arquivo, "PNG")) {
         diz(u"não foi possível gravar "_s + arquivo);
@@ -192,6 +205,8 @@ bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dia
     diz(u"%1 -> %2 (%3x%4)"_s.arg(pedido.instancia, arquivo).arg(imagem.width()).arg(imagem.height()));
     for (auto &aberta : abertas)
         aberta->close();
+    // Closing the main window would end the program and its connection.
+    principal->hide();
     return !erro;
 }
 
