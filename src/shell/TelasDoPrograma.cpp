@@ -5,6 +5,7 @@
 #include "registers/products/UComposicao.h"
 #include "registers/workshops/UCadOficina.h"
 #include "reports/UHistoricoItem.h"
+#include "reports/UItensParados.h"
 #include "reports/UPerdasTempos.h"
 #include "screens/base/UModelo.h"
 #include "session/RegistroDeTelas.h"
@@ -94,4 +95,14 @@ void registraTelasDoPrograma()
                     {Qt::Key_F5, QStringLiteral("gerar"), QStringLiteral("gera o relatório")},
                     {Qt::Key_F6, QStringLiteral("csv"), QStringLiteral("exporta o relatório para uma planilha (CSV)")},
                     {Qt::Key_F7, QStringLiteral("pdf"), QStringLiteral("exporta o relatório em PDF")}}}));
+    sessao::registraTela(tela(frmItensParados,
+        {.legenda = QStringLiteral("ITENS PARADOS"),
+         .menu = QStringLiteral("RELATORIOS1"),
+         .entradaDeMenu = QStringLiteral("ItensParados1"),
+         .textoDoMenu = QStringLiteral("Itens parados"),
+         .atalhos = {{QStringLiteral("frmStatusGeral"), Qt::Key_F8,
+                      QStringLiteral("abre a lista dos itens parados há mais de 24 horas")}},
+         .teclas = {sair("fecha a lista"),
+                    {Qt::Key_F5, QStringLiteral("atualizar"), QStringLiteral("lê de novo os itens parados")},
+                    {Qt::Key_F6, QStringLiteral("csv"), QStringLiteral("exporta a lista para uma planilha (CSV)")}}}));
 }

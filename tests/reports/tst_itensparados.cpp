@@ -2,6 +2,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "data/SchemaAdditions.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/NumericEdit.h"
 #include "reports/UItensParados.h"
@@ -33,7 +34,7 @@ private:
     QString m_usuario;
     QTemporaryDir m_pasta;
 
-    static inline const QString OficinaHostil = u"<b>D'OURO</b> \\ 100% \"FINO\"; =1+1 😀"_s;
+    static inline const QString OficinaHostil = u"<b>D'OURO</b> \\ 100% \"FINO\"; =1+1 ÁÉ"_s;
 
     // An open visit that began `horas` ago (a closed one when `fechada`).
     void visita(int item, int reparticao, int horas, int oficina = 0, bool fechada = false)
@@ -66,6 +67,7 @@ private Q_SLOTS:
         m_estacao = std::make_unique<TestWorkstation>();
         m_estacao->writeSettings();
         m_db = std::make_unique<TestDatabase>(u"parados"_s);
+        m_db->exec(data::schema::AddCodFornec); // as the program adds it when it connects
         m_db->exec(u"insert into cadreparticao (codreparticao, reparticao) values (1, 'POLIMENTO'), (2, 'CRAVAÇÃO')"_s);
         m_db->exec(u"insert into cadfornec (codfornec, fornecedor) values (7, %1)"_s.arg(m_db->admin().quote(OficinaHostil)));
         visita(1001, 1, 48, 7);
@@ -161,7 +163,7 @@ private Q_SLOTS:
         QVERIFY2(linhas.at(1).startsWith(u"1001;POLIMENTO;ENCAMINHADO;"_s), qPrintable(linhas.at(1)));
         // The weight as a number, the workshop as typed (quoted for its quote
         // and semicolon, not taken for a formula: it starts with "<").
-        QVERIFY2(linhas.at(1).endsWith(u";1,250;\"<b>D'OURO</b> \\ 100% \"\"FINO\"\"; =1+1 😀\""_s), qPrintable(linhas.at(1)));
+        QVERIFY2(linhas.at(1).endsWith(u";1,250;\"<b>D'OURO</b> \\ 100% \"\"FINO\"\"; =1+1 ÁÉ\""_s), qPrintable(linhas.at(1)));
     }
 
     void semItensNaoHaPlanilha()

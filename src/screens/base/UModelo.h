@@ -33,17 +33,23 @@ class TfrmModelo;
 // ImagensHot; the creation steps, the closing of the screen's queries, the
 // keys F3, F12 and Enter, and the text helpers. It is never shown by itself.
 //
-// How a working screen is built on it:
+// How a working screen is built on it (docs/ARCHITECTURE.md, "Adding a
+// working screen", walks through a whole one):
 //
 //   class TfrmExemplo : public TfrmModelo
 //   {
 //   public:
-//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr)
-//           : TfrmModelo(owner, banco) { desenha(*ui); ... }  // the form, then handlers
+//       explicit TfrmExemplo(QWidget *owner = nullptr, db::Connection *banco = nullptr);
+//           // setObjectName("frmExemplo"), then montaTela(): Ui::TfrmExemplo
+//           // formulario; desenha(formulario); the members from the form;
+//           // the handlers through dialogs::connectGuarded
+//       ~TfrmExemplo() override;                         // desligaControles()
 //       void FormCreate() override;                      // TfrmModelo::FormCreate() first
 //   protected:
-//       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first
+//       void FormKeyDown(QKeyEvent *Key) override;       // TfrmModelo::FormKeyDown(Key) first,
+//                                                        // then teclas::eh(Key, objectName(), u"sair")
 //   };
+//   extern InstanciaDeTela<TfrmExemplo> frmExemplo;
 //
 // - The screen's layout is a form file beside it (UExemplo.ui, class
 //   TfrmExemplo, top widget a QWidget named frmExemplo) drawn at the
@@ -52,7 +58,8 @@ class TfrmModelo;
 //   buttons, and conteudoPanel2 below it with everything else; the bottom 19
 //   pixels stay free for the status bar. desenha() puts the two areas into
 //   Panel1 and Panel2, so the frame itself is drawn once, in UModelo.ui.
-// - Handlers are connected in the constructor and wrapped in dialogs::guard.
+// - Handlers are connected in the constructor through dialogs::connectGuarded
+//   (dialogs::guard around the handler).
 // - Queries are children of the screen on conexao(), so that closing the
 //   screen closes them.
 // - Key handlers of single controls (a field that acts on Enter; the
