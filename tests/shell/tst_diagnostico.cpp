@@ -7,6 +7,7 @@
 #include "shell/diagnostico/VerificaRelogio.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -77,7 +78,7 @@ private:
     // The station's files: the stations' account over a checked encrypted link.
     void configuraEstacao(const QMap<QString, QString> &outras = {})
     {
-        QMap<QString, QString> valores{
+        QMap<QString, QString> valores {
             {u"database/user"_s, m_usuario},
             {u"database/password1"_s, m_senha},
             {u"database/password2"_s, m_senha},
@@ -162,67 +163,98 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         using L = QStringList;
         QTest::newRow("all fine on the stations' account")
-            << u"tudo certo"_s << L{}
-            << L{u"OK    Conexão criptografada: pedida database/ssl=verify-identity; obtida TLS"_s,
-                 u"OK    Direitos em cadcomposicao: SELECT, INSERT, UPDATE, DELETE, como o programa precisa"_s,
-                 u"OK    Acréscimo situacao.codfornec: presente"_s,
-                 u"OK    Índice situacao_item: situacao (coditem, codSituacao) tem o índice idx_situacao_coditem"_s,
-                 u"\nResumo: "_s}
+            << u"tudo certo"_s << L {}
+            << L {u"OK    Conexão criptografada: pedida database/ssl=verify-identity; obtida TLS"_s,
+                   u"OK    Direitos em cadcomposicao: SELECT, INSERT, UPDATE, DELETE, como o programa precisa"_s,
+                   u"OK    Acréscimo situacao.codfornec: presente"_s,
+                   u"OK    Índice situacao_item: situacao (coditem, codSituacao) tem o índice idx_situacao_coditem"_s,
+                   u"\nResumo: "_s}
             << 0;
         QTest::newRow("the administrator's account")
-            << u"administrador"_s << L{u"AVISO Direitos no servidor todo"_s}
-            << L{u"'root'@'localhost' tem, além do que o programa precisa: SELECT, INSERT"_s} << 0;
+            << u"administrador"_s << L {u"AVISO Direitos no servidor todo"_s}
+            << L {u"'root'@'localhost' tem, além do que o programa precisa: SELECT, INSERT"_s} << 0;
         QTest::newRow("the stations' account before the schema additions")
             << u"sem acréscimos"_s
-            << L{u"ERRO  Acréscimo cadparametos.versaoExterna"_s, u"ERRO  Acréscimo cadfornec.TipoFornec"_s,
-                 u"ERRO  Acréscimo situacao.codfornec"_s, u"ERRO  Acréscimo cadreparticao.Externo"_s}
-            << L{u"Acréscimo situacao.codfornec: ausente, e esta conta não pode acrescentá-la (não tem ALTER em "
-                 "situacao) — faça: rode como administrador scripts/schema-additions.sql, ou: alter table situacao "
-                 "add codfornec int default 0;"_s}
+            << L {u"ERRO  Acréscimo cadparametos.versaoExterna"_s, u"ERRO  Acréscimo cadfornec.TipoFornec"_s,
+                   u"ERRO  Acréscimo situacao.codfornec"_s, u"ERRO  Acréscimo cadreparticao.Externo"_s}
+            << L {u"Acréscimo situacao.codfornec: ausente, e esta conta não pode acrescentá-la (não tem ALTER em "
+                  "situacao) — faça: rode como administrador scripts/schema-additions.sql, ou: alter table situacao "
+                  "add codfornec int default 0;"_s}
             << 1;
-        QTest::newRow("a missing right")
-            << u"falta direito"_s << L{u"ERRO  Direitos em situacao"_s}
-            << L{u"faltam UPDATE — faça: GRANT UPDATE ON `{banco}`.`situacao` TO '{usuario}'@'%';"_s} << 1;
-        QTest::newRow("a right beyond the program's")
-            << u"direito a mais"_s << L{u"AVISO Direitos em cadprod"_s}
-            << L{u"além do que o programa precisa: DELETE — faça: REVOKE DELETE ON `{banco}`.`cadprod` FROM "
-                 "'{usuario}'@'%';"_s}
+        // The main window would add them at once: the self-check only reads.
+        QTest::newRow("the administrator's account before the schema additions")
+            << u"administrador sem acréscimos"_s
+            << L {u"AVISO Direitos no servidor todo"_s, u"AVISO Acréscimo cadparametos.versaoExterna"_s,
+                   u"AVISO Acréscimo cadfornec.TipoFornec"_s, u"AVISO Acréscimo situacao.codfornec"_s,
+                   u"AVISO Acréscimo cadreparticao.Externo"_s}
+            << L {u"Acréscimo situacao.codfornec: ausente; esta conta tem ALTER em situacao e o programa a "
+                  "acrescenta ao abrir"_s,
+                   u"OK    Acréscimo tabela cadusosis: ausente; o programa a faz quando uma tela de trabalho abre"_s}
             << 0;
-        QTest::newRow("a missing index")
-            << u"falta índice"_s << L{u"AVISO Índice situacao_fim"_s}
-            << L{u"— faça: CREATE INDEX situacao_fim ON situacao (DataHoraFim);"_s} << 0;
+        QTest::newRow("a missing right")
+            << u"falta direito"_s << L {u"ERRO  Direitos em situacao"_s}
+            << L {u"faltam UPDATE — faça: GRANT UPDATE ON `{banco}`.`situacao` TO '{usuario}'@'%';"_s} << 1;
+        QTest::newRow("a right beyond the program's")
+            << u"direito a mais"_s << L {u"AVISO Direitos em cadprod"_s}
+            << L {u"além do que o programa precisa: DELETE — faça: REVOKE DELETE ON `{banco}`.`cadprod` FROM "
+                  "'{usuario}'@'%';"_s}
+            << 0;
+        QTest::newRow("a missing index") << u"falta índice"_s << L {u"AVISO Índice situacao_fim"_s}
+                                         << L {u"— faça: CREATE INDEX situacao_fim ON situacao (DataHoraFim);"_s} << 0;
         // Without InnoDB's primary key in every index, the index on coditem
         // alone no longer serves (coditem, codSituacao).
         QTest::newRow("situacao on MyISAM")
-            << u"situacao MyISAM"_s << L{u"ERRO  Motor de situacao"_s, u"AVISO Índice situacao_item"_s}
-            << L{u"ERRO  Motor de situacao: MyISAM, sem transações nem bloqueios"_s, u"ALTER TABLE situacao ENGINE=InnoDB;"_s}
+            << u"situacao MyISAM"_s << L {u"ERRO  Motor de situacao"_s, u"AVISO Índice situacao_item"_s}
+            << L {u"ERRO  Motor de situacao: MyISAM, sem transações nem bloqueios"_s,
+                   u"ALTER TABLE situacao ENGINE=InnoDB;"_s}
             << 1;
-        QTest::newRow("another written table on MyISAM")
-            << u"cadsecao MyISAM"_s << L{u"AVISO Motor de cadsecao"_s}
-            << L{u"ALTER TABLE cadsecao ENGINE=InnoDB;"_s} << 0;
+        QTest::newRow("another written table on MyISAM") << u"cadsecao MyISAM"_s << L {u"AVISO Motor de cadsecao"_s}
+                                                         << L {u"ALTER TABLE cadsecao ENGINE=InnoDB;"_s} << 0;
         QTest::newRow("a wrong TLS authority")
-            << u"autoridade errada"_s << L{u"ERRO  Conexão criptografada"_s}
-            << L{u"confira a autoridade indicada em \"database/sslCa\""_s, u"OK    Balança:"_s} << 1;
-        QTest::newRow("the server away")
-            << u"servidor fora"_s << L{u"ERRO  Conexão"_s}
-            << L{u"o servidor não respondeu"_s, u"\"database/port\" em {programa}/ordem-producao.ini"_s,
-                 u"OK    Balança:"_s}
-            << 1;
+            << u"autoridade errada"_s << L {u"ERRO  Conexão criptografada"_s}
+            << L {u"confira a autoridade indicada em \"database/sslCa\""_s, u"OK    Balança:"_s} << 1;
+        QTest::newRow("the server away") << u"servidor fora"_s << L {u"ERRO  Conexão"_s}
+                                         << L {u"o servidor não respondeu"_s,
+                                                u"\"database/port\" em {programa}/ordem-producao.ini"_s,
+                                                u"OK    Balança:"_s}
+                                         << 1;
         QTest::newRow("a bad setting in the user's file")
-            << u"configuração ruim do usuário"_s << L{u"ERRO  Configurações"_s}
-            << L{u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
-                 "sistema em: station/lockwaitseconds"_s,
-                 u"\"station/lockWaitSeconds\" do arquivo de configurações {bkp}/ordem-producao.ini não é válida"_s}
+            << u"configuração ruim do usuário"_s << L {u"ERRO  Configurações"_s}
+            << L {u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
+                  "sistema em: station/lockwaitseconds"_s,
+                   u"\"station/lockWaitSeconds\" do arquivo de configurações {bkp}/ordem-producao.ini não é válida"_s}
             << 1;
         QTest::newRow("a user's file others may write")
-            << u"arquivo do usuário ignorado"_s << L{u"AVISO Arquivo de configurações do usuário"_s}
-            << L{u"{bkp}/ordem-producao.ini foi ignorado"_s} << 0;
-        QTest::newRow("no sys.txt")
-            << u"sem sys.txt"_s << L{u"ERRO  Arquivo sys.txt"_s, u"ERRO  Conexão"_s}
-            << L{u"ERRO  Arquivo sys.txt: não encontrado (procurado em {programa}/sys.txt"_s} << 1;
+            << u"arquivo do usuário ignorado"_s << L {u"AVISO Arquivo de configurações do usuário"_s}
+            << L {u"{bkp}/ordem-producao.ini foi ignorado"_s} << 0;
+        QTest::newRow("only the user's file")
+            << u"só o arquivo do usuário"_s
+            << L {u"AVISO Arquivo de configurações do sistema"_s, u"AVISO Direitos no servidor todo"_s}
+            << L {u"AVISO Arquivo de configurações do sistema: {programa}/ordem-producao.ini não existe"_s,
+                   u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
+                   "sistema em: database/connecttimeout, database/password1"_s}
+            << 0;
+        QTest::newRow("a key the user's file may not change")
+            << u"chave do sistema no arquivo do usuário"_s << L {u"AVISO Configurações"_s}
+            << L {u"não pode mudar database/ssl: só o arquivo do sistema decide essas configurações. — faça: mude "
+                  "essas configurações no arquivo do sistema"_s,
+                   u"OK    Conexão criptografada: pedida database/ssl=verify-identity"_s}
+            << 0;
+        QTest::newRow("the remote assistance program without a checksum")
+            << u"assistência sem assinatura"_s << L {u"AVISO Assistência remota"_s}
+            << L {u"{bkp}/ATUALIZACAO/AA_v3.exe presente, sem assinatura SHA-256"_s} << 0;
+        QTest::newRow("the remote assistance program not matching its checksum")
+            << u"assistência adulterada"_s << L {u"ERRO  Assistência remota"_s}
+            << L {u"não confere com a assinatura SHA-256 configurada"_s} << 1;
+        QTest::newRow("the remote assistance program matching its checksum")
+            << u"assistência certa"_s << L {}
+            << L {u"OK    Assistência remota: {bkp}/ATUALIZACAO/AA_v3.exe presente e confere"_s} << 0;
+        QTest::newRow("no sys.txt") << u"sem sys.txt"_s << L {u"ERRO  Arquivo sys.txt"_s, u"ERRO  Conexão"_s}
+                                    << L {u"ERRO  Arquivo sys.txt: não encontrado (procurado em {programa}/sys.txt"_s}
+                                    << 1;
         QTest::newRow("a scale port that is not there")
-            << u"balança sem porta"_s << L{u"ERRO  Balança"_s}
-            << L{u"a porta /nonexistent/ttyDIAG não existe — faça: ligue a balança, ou corrija scale/port"_s} << 1;
+            << u"balança sem porta"_s << L {u"ERRO  Balança"_s}
+            << L {u"a porta /nonexistent/ttyDIAG não existe — faça: ligue a balança, ou corrija scale/port"_s} << 1;
     }
 
     void estados()
@@ -232,12 +264,11 @@ private Q_SLOTS:
         QFETCH(QStringList, trechos);
         QFETCH(int, status);
 
-        preparaBanco(estado != u"sem acréscimos"_s);
+        preparaBanco(!estado.endsWith(u"sem acréscimos"_s));
         QMap<QString, QString> configuracoes;
-        if (estado == u"administrador"_s) {
-            configuracoes = {{u"database/user"_s, u"root"_s},
-                             {u"database/password1"_s, TestDatabase::rootPassword()},
-                             {u"database/ssl"_s, u"off"_s}};
+        if (estado.startsWith(u"administrador"_s)) {
+            configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
+                {u"database/ssl"_s, u"off"_s}};
         } else if (estado == u"falta direito"_s) {
             m_db->exec(u"REVOKE UPDATE ON situacao FROM %1@'%'"_s.arg(m_db->admin().quote(m_usuario)));
         } else if (estado == u"direito a mais"_s) {
@@ -259,16 +290,43 @@ private Q_SLOTS:
         } else if (estado == u"arquivo do usuário ignorado"_s) {
             m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[database]\npassword1=outra\n");
             QFile::setPermissions(m_estacao->bkpDir() + u"/ordem-producao.ini"_s,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        } else if (estado == u"chave do sistema no arquivo do usuário"_s) {
+            m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[database]\nssl=off\n");
+        } else if (estado.startsWith(u"assistência"_s)) {
+            const QByteArray programa = "programa de assistência";
+            m_estacao->writeInBkp(u"ATUALIZACAO/AA_v3.exe"_s, programa);
+            // Its own checksum, or that of another file.
+            if (estado == u"assistência certa"_s)
+                configuracoes = {{u"assistance/sha256"_s,
+                    QString::fromLatin1(QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex())}};
+            else if (estado == u"assistência adulterada"_s)
+                configuracoes = {{u"assistance/sha256"_s,
+                    QString::fromLatin1(
+                        QCryptographicHash::hash("outro programa", QCryptographicHash::Sha256).toHex())}};
         } else if (estado == u"balança sem porta"_s) {
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }
+        if (estado == u"só o arquivo do usuário"_s)
+            configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
+                {u"database/ssl"_s, QString()}, {u"database/sslCa"_s, QString()}};
         configuraEstacao(configuracoes);
+        if (estado == u"só o arquivo do usuário"_s) {
+            QFile sistema(m_estacao->programDir() + u"/ordem-producao.ini"_s);
+            QVERIFY(sistema.open(QIODevice::ReadOnly));
+            m_estacao->writeInBkp(u"ordem-producao.ini"_s, sistema.readAll());
+            QVERIFY(sistema.remove());
+        }
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
 
+        const QString esquema = u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"_s;
+        const QString colunasAntes = m_db->scalar(esquema);
         const Execucao execucao = roda();
         confereSemSegredos(execucao);
+        // Nothing written: not the schema additions, not the support log.
+        QCOMPARE(m_db->scalar(esquema), colunasAntes);
+        QVERIFY(!QFile::exists(m_estacao->bkpDir() + u"/ordem-producao.log"_s));
         QCOMPARE(execucao.naoOk(), naoOk);
         for (QString trecho : trechos) {
             trecho.replace(u"{banco}"_s, m_db->name())
@@ -286,9 +344,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QByteArray>>("respostas");
         QTest::addColumn<QString>("linha");
-        QTest::newRow("a stable weight") << QList<QByteArray>{SimulatedScale::toledoFrame("01500")}
+        QTest::newRow("a stable weight") << QList<QByteArray> {SimulatedScale::toledoFrame("01500")}
                                          << u"^OK    Leitura da balança: Peso lido da balança: 1[.,]500 kg\\.$"_s;
-        QTest::newRow("a silent scale") << QList<QByteArray>{}
+        QTest::newRow("a silent scale") << QList<QByteArray> {}
                                         << u"^AVISO Leitura da balança: .* — faça: ponha um peso no prato"_s;
     }
 
@@ -383,8 +441,8 @@ private Q_SLOTS:
         QString escrito;
         QTextStream fluxo(&escrito);
         diagnostico::Relatorio relatorio(fluxo, {u"s3gr3d0-Longo"_s});
-        relatorio.erro(u"Configurações"_s, u"A senha s3gr3d0-Longo foi recusada.\r\nVeja o arquivo."_s,
-                       u"corrija\na senha"_s);
+        relatorio.erro(
+            u"Configurações"_s, u"A senha s3gr3d0-Longo foi recusada.\r\nVeja o arquivo."_s, u"corrija\na senha"_s);
         QVERIFY(!escrito.contains(u"s3gr3d0-Longo"_s));
         QCOMPARE(escrito.count(QLatin1Char('\n')), 1);
         QVERIFY(escrito.startsWith(u"ERRO  Configurações: A senha "_s));

@@ -24,11 +24,9 @@ void verificaBanco(Relatorio &relatorio, db::Connection &conexao)
         verificaEsquema(relatorio, conexao, direitos);
         verificaRelogio(relatorio, conexao);
     } catch (const db::Error &erro) {
-        relatorio.erro(QStringLiteral("Banco de dados"),
-                       QStringLiteral("a verificação parou: ") + erro.userMessage(),
-                       erro.connectionLost()
-                           ? QStringLiteral("confira o servidor e a rede, e rode o diagnóstico de novo")
-                           : QStringLiteral("rode o diagnóstico com uma conta que leia information_schema"));
+        relatorio.erro(QStringLiteral("Banco de dados"), QStringLiteral("a verificação parou: ") + erro.userMessage(),
+            erro.connectionLost() ? QStringLiteral("confira o servidor e a rede, e rode o diagnóstico de novo")
+                                  : QStringLiteral("rode o diagnóstico com uma conta que leia information_schema"));
     }
 }
 

@@ -4,13 +4,13 @@ namespace diagnostico {
 
 const QList<TabelaDoPrograma> &tabelasDoPrograma()
 {
-    const QStringList leitura{QStringLiteral("SELECT")};
-    const QStringList escrita{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE")};
+    const QStringList leitura {QStringLiteral("SELECT")};
+    const QStringList escrita {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE")};
     // The login reads cadusuario, cadperfil and cadempresa; the stations,
     // the board and the reports the rest; the registers write workshops,
     // products and sections, and the composition is the only table the
     // program deletes from.
-    static const QList<TabelaDoPrograma> tabelas{
+    static const QList<TabelaDoPrograma> tabelas {
         {QStringLiteral("cadusuario"), leitura},
         {QStringLiteral("cadperfil"), leitura},
         {QStringLiteral("cadempresa"), leitura},
@@ -23,7 +23,7 @@ const QList<TabelaDoPrograma> &tabelasDoPrograma()
         {QStringLiteral("cadfornec"), escrita},
         {QStringLiteral("cadprod"), escrita},
         {QStringLiteral("cadsecao"), escrita},
-        {QStringLiteral("cadcomposicao"), escrita + QStringList{QStringLiteral("DELETE")}},
+        {QStringLiteral("cadcomposicao"), escrita + QStringList {QStringLiteral("DELETE")}},
     };
     return tabelas;
 }
@@ -37,11 +37,11 @@ const QList<IndiceAconselhado> &indicesAconselhados()
 {
     // The station reads an item by coditem at every scan, the board the open
     // rows per department, the loss report the visits closed in a period.
-    static const QList<IndiceAconselhado> indices{
+    static const QList<IndiceAconselhado> indices {
         {QStringLiteral("situacao_item"), QStringLiteral("situacao"),
-         {QStringLiteral("coditem"), QStringLiteral("codSituacao")}},
+            {QStringLiteral("coditem"), QStringLiteral("codSituacao")}},
         {QStringLiteral("situacao_abertos"), QStringLiteral("situacao"),
-         {QStringLiteral("usuariofinalizacao"), QStringLiteral("codReparticao")}},
+            {QStringLiteral("usuariofinalizacao"), QStringLiteral("codReparticao")}},
         {QStringLiteral("pedidoitens_item"), QStringLiteral("pedidoitens"), {QStringLiteral("coditem")}},
         {QStringLiteral("cadfornec_nome"), QStringLiteral("cadfornec"), {QStringLiteral("fornecedor")}},
         {QStringLiteral("cadprod_descricao"), QStringLiteral("cadprod"), {QStringLiteral("descricao")}},

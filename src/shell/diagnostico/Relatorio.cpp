@@ -35,8 +35,7 @@ QString numaLinha(const QString &texto)
 Relatorio::Relatorio(QTextStream &saida, const QStringList &segredos)
     : m_saida(saida)
     , m_segredos(segredos)
-{
-}
+{ }
 
 void Relatorio::ok(const QString &area, const QString &achado)
 {

@@ -15,8 +15,8 @@ enum class Nivel { Ok, Aviso, Erro };
 struct Linha
 {
     Nivel nivel;
-    QString area;    // what was checked: "Conexão", "Direitos em situacao" …
-    QString achado;  // what was found
+    QString area; // what was checked: "Conexão", "Direitos em situacao" …
+    QString achado; // what was found
     QString oQueFazer; // for AVISO and ERRO: which setting, file or statement mends it
 };
 

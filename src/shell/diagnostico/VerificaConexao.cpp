@@ -66,13 +66,14 @@ QString ondeFica(const workstation::Settings &settings, const QString &chave)
 }
 
 void explicaFalha(Relatorio &relatorio, const workstation::Settings &settings, const db::Connection &conexao,
-                  const db::Error &erro, const QString &onde)
+    const db::Error &erro, const QString &onde)
 {
     if (conexao.tls().encrypted() && erro.tlsFailure() != db::TlsFailure::None) {
         QString fazer;
         switch (erro.tlsFailure()) {
         case db::TlsFailure::Untrusted:
-            fazer = QStringLiteral("confira a autoridade indicada em ") + ondeFica(settings, QStringLiteral("database/sslCa"))
+            fazer = QStringLiteral("confira a autoridade indicada em ")
+                + ondeFica(settings, QStringLiteral("database/sslCa"))
                 + QStringLiteral(": ela deve ser a que assinou o certificado do servidor");
             break;
         case db::TlsFailure::NameMismatch:
@@ -88,21 +89,22 @@ void explicaFalha(Relatorio &relatorio, const workstation::Settings &settings, c
             break;
         }
         relatorio.erro(AreaTls,
-                       onde + QStringLiteral(": pedida (database/ssl=") + settings.value(QStringLiteral("database/ssl")).trimmed()
-                           + QStringLiteral("), mas ") + erro.tlsFailureReason(),
-                       fazer);
+            onde + QStringLiteral(": pedida (database/ssl=") + settings.value(QStringLiteral("database/ssl")).trimmed()
+                + QStringLiteral("), mas ") + erro.tlsFailureReason(),
+            fazer);
         return;
     }
     if (erro.connectionLost()) {
-        relatorio.erro(Area, onde + QStringLiteral(": o servidor não respondeu (") + erro.userMessage() + QLatin1Char(')'),
-                       QStringLiteral("confira se o servidor está ligado e aceita conexões, o nome em sys.txt e ")
-                           + ondeFica(settings, QStringLiteral("database/port")));
+        relatorio.erro(Area,
+            onde + QStringLiteral(": o servidor não respondeu (") + erro.userMessage() + QLatin1Char(')'),
+            QStringLiteral("confira se o servidor está ligado e aceita conexões, o nome em sys.txt e ")
+                + ondeFica(settings, QStringLiteral("database/port")));
         return;
     }
     relatorio.erro(Area, onde + QStringLiteral(": recusada (") + erro.userMessage() + QLatin1Char(')'),
-                   QStringLiteral("confira ") + ondeFica(settings, QStringLiteral("database/user"))
-                       + QStringLiteral(", as senhas database/password1 e database/password2, e no servidor a "
-                                        "conta, o computador de onde ela entra e o nome do banco em banco.txt"));
+        QStringLiteral("confira ") + ondeFica(settings, QStringLiteral("database/user"))
+            + QStringLiteral(", as senhas database/password1 e database/password2, e no servidor a "
+                             "conta, o computador de onde ela entra e o nome do banco em banco.txt"));
 }
 
 QString modoPedido(const workstation::Settings &settings)
@@ -120,19 +122,22 @@ void verificaCriptografia(Relatorio &relatorio, const workstation::Settings &set
             relatorio.ok(AreaTls, pedido + QStringLiteral("; sem criptografia, num servidor deste computador"));
             return;
         }
-        relatorio.aviso(AreaTls, pedido + QStringLiteral("; o link está em texto claro: senhas e dados passam pela rede "
-                                                         "sem proteção"),
-                        QStringLiteral("configure database/ssl=verify-identity e database/sslCa em ")
-                            + nativo(settings.fileOf(QStringLiteral("database/ssl"))));
+        relatorio.aviso(AreaTls,
+            pedido
+                + QStringLiteral("; o link está em texto claro: senhas e dados passam pela rede "
+                                 "sem proteção"),
+            QStringLiteral("configure database/ssl=verify-identity e database/sslCa em ")
+                + nativo(settings.fileOf(QStringLiteral("database/ssl"))));
         return;
     }
     const QHash<QString, QString> ssl = situacoes(conexao, QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_version'"));
-    const QString obtido = QStringLiteral("; obtida ") + ssl.value(QStringLiteral("ssl_version")) + QLatin1Char(' ') + cifra;
+    const QString obtido
+        = QStringLiteral("; obtida ") + ssl.value(QStringLiteral("ssl_version")) + QLatin1Char(' ') + cifra;
     if (settings.databaseTls().mode == db::TlsOptions::Mode::Required) {
         relatorio.aviso(AreaTls, pedido + obtido + QStringLiteral(", sem conferir o certificado do servidor"),
-                        QStringLiteral("use database/ssl=verify-identity (ou verify-ca) com a autoridade em "
-                                       "database/sslCa, em ")
-                            + nativo(settings.fileOf(QStringLiteral("database/ssl"))));
+            QStringLiteral("use database/ssl=verify-identity (ou verify-ca) com a autoridade em "
+                           "database/sslCa, em ")
+                + nativo(settings.fileOf(QStringLiteral("database/ssl"))));
         return;
     }
     relatorio.ok(AreaTls, pedido + obtido);
@@ -156,17 +161,21 @@ void verificaCluster(Relatorio &relatorio, db::Connection &conexao)
     const QString tamanho = wsrep.value(QStringLiteral("wsrep_cluster_size"));
     const QString estadoDoCluster = wsrep.value(QStringLiteral("wsrep_cluster_status"));
     const QString estadoDoNo = wsrep.value(QStringLiteral("wsrep_local_state_comment"));
-    const QString achado = QStringLiteral("nó de um cluster Galera de %1 nós; cluster %2, este nó %3")
-                               .arg(tamanho, estadoDoCluster, estadoDoNo);
+    const QString achado
+        = QStringLiteral("nó de um cluster Galera de %1; cluster %2, este nó %3")
+              .arg(tamanho == QLatin1String("1") ? QStringLiteral("1 nó") : QString(tamanho + QStringLiteral(" nós")),
+                  estadoDoCluster, estadoDoNo);
     if (estadoDoCluster.compare(QLatin1String("Primary"), Qt::CaseInsensitive) != 0) {
-        relatorio.erro(AreaCluster, achado + QStringLiteral(": este nó não faz parte do componente primário e "
-                                                            "recusa leituras e gravações"),
-                       QStringLiteral("veja wsrep_cluster_status nos outros nós e restabeleça o quórum do cluster"));
+        relatorio.erro(AreaCluster,
+            achado
+                + QStringLiteral(": este nó não faz parte do componente primário e "
+                                 "recusa leituras e gravações"),
+            QStringLiteral("veja wsrep_cluster_status nos outros nós e restabeleça o quórum do cluster"));
         return;
     }
     if (estadoDoNo.compare(QLatin1String("Synced"), Qt::CaseInsensitive) != 0) {
         relatorio.aviso(AreaCluster, achado + QStringLiteral(": o nó ainda não está sincronizado"),
-                        QStringLiteral("espere o nó chegar a Synced ou aponte sys.txt para outro nó"));
+            QStringLiteral("espere o nó chegar a Synced ou aponte sys.txt para outro nó"));
         return;
     }
     relatorio.ok(AreaCluster, achado);
@@ -174,12 +183,12 @@ void verificaCluster(Relatorio &relatorio, db::Connection &conexao)
 
 } // namespace
 
-std::unique_ptr<db::Connection> verificaConexao(Relatorio &relatorio, const workstation::Settings &settings,
-                                                const Destino &destino)
+std::unique_ptr<db::Connection> verificaConexao(
+    Relatorio &relatorio, const workstation::Settings &settings, const Destino &destino)
 {
     if (destino.servidor.isEmpty()) {
-        relatorio.erro(Area, QStringLiteral("não tentada: sys.txt não diz o servidor"),
-                       QStringLiteral("corrija sys.txt (acima)"));
+        relatorio.erro(
+            Area, QStringLiteral("não tentada: sys.txt não diz o servidor"), QStringLiteral("corrija sys.txt (acima)"));
         return nullptr;
     }
     auto conexao = std::make_unique<db::Connection>();
@@ -192,12 +201,12 @@ std::unique_ptr<db::Connection> verificaConexao(Relatorio &relatorio, const work
         senha1 = settings.databasePassword1();
     } catch (const std::runtime_error &) {
         relatorio.erro(Area, QStringLiteral("não tentada: as configurações da conexão têm valores inválidos"),
-                       QStringLiteral("corrija as configurações apontadas acima"));
+            QStringLiteral("corrija as configurações apontadas acima"));
         return nullptr;
     }
-    const QString destinoEscrito = QStringLiteral("servidor %1 porta %2, banco %3, usuário %4")
-                                       .arg(conexao->server(), QString::number(conexao->port()), conexao->database(),
-                                            conexao->userName());
+    const QString destinoEscrito
+        = QStringLiteral("servidor %1 porta %2, banco %3, usuário %4")
+              .arg(conexao->server(), QString::number(conexao->port()), conexao->database(), conexao->userName());
     QElapsedTimer relogio;
     relogio.start();
     QString senhaUsada = QStringLiteral("senha 1");
@@ -207,7 +216,8 @@ std::unique_ptr<db::Connection> verificaConexao(Relatorio &relatorio, const work
     } catch (const db::Error &primeira) {
         // As a station does: the second password only after the first was
         // refused, not when the server is away or the encrypted link failed.
-        if (primeira.connectionLost() || (conexao->tls().encrypted() && primeira.tlsFailure() != db::TlsFailure::None)) {
+        if (primeira.connectionLost()
+            || (conexao->tls().encrypted() && primeira.tlsFailure() != db::TlsFailure::None)) {
             explicaFalha(relatorio, settings, *conexao, primeira, destinoEscrito);
             return nullptr;
         }
@@ -225,11 +235,19 @@ std::unique_ptr<db::Connection> verificaConexao(Relatorio &relatorio, const work
         }
     }
     const qint64 ms = relogio.elapsed();
-    relatorio.ok(Area, destinoEscrito + QStringLiteral(" (") + senhaUsada + QStringLiteral("): aberta em ")
-                           + QString::number(ms) + QStringLiteral(" ms"));
-    verificaCriptografia(relatorio, settings, *conexao);
-    relatorio.ok(QStringLiteral("Servidor"), QStringLiteral("versão ") + leitura(*conexao, QStringLiteral("SELECT VERSION()")));
-    verificaCluster(relatorio, *conexao);
+    relatorio.ok(Area,
+        destinoEscrito + QStringLiteral(" (") + senhaUsada + QStringLiteral("): aberta em ") + QString::number(ms)
+            + QStringLiteral(" ms"));
+    try {
+        verificaCriptografia(relatorio, settings, *conexao);
+        relatorio.ok(QStringLiteral("Servidor"),
+            QStringLiteral("versão ") + leitura(*conexao, QStringLiteral("SELECT VERSION()")));
+        verificaCluster(relatorio, *conexao);
+    } catch (const db::Error &erro) {
+        relatorio.erro(Area, QStringLiteral("caiu logo depois de aberta: ") + erro.userMessage(),
+            QStringLiteral("confira o servidor e a rede, e rode o diagnóstico de novo"));
+        return nullptr;
+    }
     return conexao;
 }
 

@@ -21,7 +21,7 @@ struct Destino;
 // link's protection asked for and obtained, the server's version, whether it
 // is a cluster node, and how long the opening took. Null when it could not
 // be opened (the report says why and what to do).
-std::unique_ptr<db::Connection> verificaConexao(Relatorio &relatorio, const workstation::Settings &settings,
-                                                const Destino &destino);
+std::unique_ptr<db::Connection> verificaConexao(
+    Relatorio &relatorio, const workstation::Settings &settings, const Destino &destino);
 
 } // namespace diagnostico

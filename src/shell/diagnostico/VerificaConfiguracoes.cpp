@@ -23,18 +23,19 @@ QString nativo(const QString &caminho)
 
 void verificaArquivoDoSistema(Relatorio &relatorio, const workstation::Settings &settings)
 {
-    const QString caminho = workstation::programDir() + QLatin1Char('/') + QLatin1String(workstation::Settings::FileName);
+    const QString caminho
+        = workstation::programDir() + QLatin1Char('/') + QLatin1String(workstation::Settings::FileName);
     const QString area = QStringLiteral("Arquivo de configurações do sistema");
     const QFileInfo arquivo(caminho);
     if (!arquivo.exists()) {
         relatorio.aviso(area, nativo(caminho) + QStringLiteral(" não existe"),
-                        QStringLiteral("instale o arquivo de configurações ao lado do programa (o pacote o instala "
-                                       "em /etc/ordem-producao)"));
+            QStringLiteral("instale o arquivo de configurações ao lado do programa (o pacote o instala "
+                           "em /etc/ordem-producao)"));
         return;
     }
     if (!arquivo.isReadable()) {
         relatorio.erro(area, nativo(caminho) + QStringLiteral(" existe, mas este usuário não pode lê-lo"),
-                       QStringLiteral("ponha o usuário no grupo que lê o arquivo (ordem-producao)"));
+            QStringLiteral("ponha o usuário no grupo que lê o arquivo (ordem-producao)"));
         return;
     }
     for (const QString &recusa : settings.ignoredFromFiles()) {
@@ -57,8 +58,9 @@ void verificaArquivoDoUsuario(Relatorio &relatorio, const workstation::Settings 
     }
     if (!settings.userFileRead().isEmpty()) {
         const QStringList chaves = settings.keysFromUserFile();
-        relatorio.ok(area, nativo(caminho) + QStringLiteral(" usado; vale sobre o do sistema em: ")
-                               + (chaves.isEmpty() ? QStringLiteral("nenhuma chave") : chaves.join(QStringLiteral(", "))));
+        relatorio.ok(area,
+            nativo(caminho) + QStringLiteral(" usado; vale sobre o do sistema em: ")
+                + (chaves.isEmpty() ? QStringLiteral("nenhuma chave") : chaves.join(QStringLiteral(", "))));
         return;
     }
     QStringList motivos;
@@ -69,7 +71,7 @@ void verificaArquivoDoUsuario(Relatorio &relatorio, const workstation::Settings 
     if (motivos.isEmpty())
         motivos.append(nativo(caminho) + QStringLiteral(" existe, mas este usuário não pode lê-lo; foi ignorado."));
     relatorio.aviso(area, motivos.join(QLatin1Char(' ')),
-                    QStringLiteral("deixe o arquivo só do usuário (dono dele, sem escrita para outros) ou apague-o"));
+        QStringLiteral("deixe o arquivo só do usuário (dono dele, sem escrita para outros) ou apague-o"));
 }
 
 // The lines on keys the user's file may not change.
@@ -86,7 +88,7 @@ void verificaChavesIgnoradas(Relatorio &relatorio, const workstation::Settings &
 void verificaValores(Relatorio &relatorio, const workstation::Settings &settings)
 {
     using Leitura = std::function<void(const workstation::Settings &)>;
-    const QList<Leitura> leituras{
+    const QList<Leitura> leituras {
         [](const workstation::Settings &s) { s.databaseUser(); },
         [](const workstation::Settings &s) { s.databasePassword1(); },
         [](const workstation::Settings &s) { s.databasePort(); },
@@ -110,7 +112,7 @@ void verificaValores(Relatorio &relatorio, const workstation::Settings &settings
         ++ruins;
         const qsizetype quebra = mensagem.indexOf(QLatin1Char('\n'));
         relatorio.erro(Area, quebra < 0 ? mensagem : mensagem.left(quebra),
-                       quebra < 0 ? QStringLiteral("corrija o valor no arquivo indicado") : QString(mensagem.mid(quebra + 1)));
+            quebra < 0 ? QStringLiteral("corrija o valor no arquivo indicado") : QString(mensagem.mid(quebra + 1)));
     };
     for (const Leitura &leitura : leituras) {
         try {
@@ -127,8 +129,8 @@ void verificaValores(Relatorio &relatorio, const workstation::Settings &settings
 
 // sys.txt's line is the server's name as written (the program does not trim
 // it); banco.txt's is trimmed.
-QString verificaArquivoDeUmaLinha(Relatorio &relatorio, const QString &nome, const QString &oQueContem,
-                                  bool obrigatorio)
+QString verificaArquivoDeUmaLinha(
+    Relatorio &relatorio, const QString &nome, const QString &oQueContem, bool obrigatorio)
 {
     const QString area = QStringLiteral("Arquivo ") + nome;
     const QString caminho = workstation::configFilePath(nome);
@@ -136,25 +138,25 @@ QString verificaArquivoDeUmaLinha(Relatorio &relatorio, const QString &nome, con
     if (!QFileInfo::exists(caminho)) {
         if (obrigatorio)
             relatorio.erro(area, QStringLiteral("não encontrado (procurado em ") + lugares + QLatin1Char(')'),
-                           QStringLiteral("crie ") + nome + QStringLiteral(" com ") + oQueContem
-                               + QStringLiteral(" na primeira linha"));
+                QStringLiteral("crie ") + nome + QStringLiteral(" com ") + oQueContem
+                    + QStringLiteral(" na primeira linha"));
         else
-            relatorio.ok(area, QStringLiteral("não encontrado (procurado em ") + lugares
-                                   + QStringLiteral("): vale o banco padrão"));
+            relatorio.ok(area,
+                QStringLiteral("não encontrado (procurado em ") + lugares + QStringLiteral("): vale o banco padrão"));
         return {};
     }
     const QString linha = workstation::firstLine(caminho);
     const QString valor = obrigatorio ? linha : linha.trimmed();
     if (valor.trimmed().isEmpty()) {
         relatorio.erro(area, nativo(caminho) + QStringLiteral(": a primeira linha está vazia"),
-                       QStringLiteral("escreva ") + oQueContem + QStringLiteral(" na primeira linha de ")
-                           + nativo(caminho));
+            QStringLiteral("escreva ") + oQueContem + QStringLiteral(" na primeira linha de ") + nativo(caminho));
         return {};
     }
     if (valor != valor.trimmed()) {
-        relatorio.erro(area, nativo(caminho) + QStringLiteral(": \"") + valor
-                                 + QStringLiteral("\" tem espaços em volta, e o programa usa a linha como está"),
-                       QStringLiteral("tire os espaços da primeira linha de ") + nativo(caminho));
+        relatorio.erro(area,
+            nativo(caminho) + QStringLiteral(": \"") + valor
+                + QStringLiteral("\" tem espaços em volta, e o programa usa a linha como está"),
+            QStringLiteral("tire os espaços da primeira linha de ") + nativo(caminho));
         return valor;
     }
     relatorio.ok(area, nativo(caminho) + QStringLiteral(": ") + valor);

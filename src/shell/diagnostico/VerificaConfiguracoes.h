@@ -14,7 +14,7 @@ class Relatorio;
 struct Destino
 {
     QString servidor; // empty: no sys.txt (or an empty one)
-    QString banco;    // empty: no banco.txt, the connection's own default
+    QString banco; // empty: no banco.txt, the connection's own default
 };
 
 // The settings files found (the system's, the user's and whether it was

@@ -16,9 +16,15 @@ namespace {
 // lines read the same on every run.
 QStringList emOrdem(const QSet<QString> &direitos)
 {
-    static const QStringList ordem{
-        QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-        QStringLiteral("CREATE"), QStringLiteral("DROP"),   QStringLiteral("ALTER"),  QStringLiteral("INDEX"),
+    static const QStringList ordem {
+        QStringLiteral("SELECT"),
+        QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"),
+        QStringLiteral("CREATE"),
+        QStringLiteral("DROP"),
+        QStringLiteral("ALTER"),
+        QStringLiteral("INDEX"),
     };
     QStringList lista(direitos.cbegin(), direitos.cend());
     std::sort(lista.begin(), lista.end(), [](const QString &a, const QString &b) {
@@ -56,8 +62,8 @@ QSet<QString> semUsage(QSet<QString> direitos)
 DireitosDaConta DireitosDaConta::le(db::Connection &conexao)
 {
     DireitosDaConta direitos;
-    const db::ResultSet quem = conexao.run(QStringLiteral("SELECT CURRENT_USER(), DATABASE()"),
-                                           db::Connection::StatementKind::Read);
+    const db::ResultSet quem
+        = conexao.run(QStringLiteral("SELECT CURRENT_USER(), DATABASE()"), db::Connection::StatementKind::Read);
     const QString contaInteira = quem.rows.front()[0].value_or(QString());
     direitos.m_banco = quem.rows.front()[1].value_or(QString());
     const qsizetype arroba = contaInteira.lastIndexOf(QLatin1Char('@'));
@@ -66,12 +72,11 @@ DireitosDaConta DireitosDaConta::le(db::Connection &conexao)
     direitos.m_conta = conexao.quote(usuario) + QLatin1Char('@') + conexao.quote(computador);
     // information_schema names a grantee 'user'@'host', unescaped.
     const QString grantee = conexao.quote(QStringLiteral("'%1'@'%2'").arg(usuario, computador));
-    direitos.noServidor = semUsage(primeiraColuna(
-        conexao, QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = ")
-                     + grantee));
-    direitos.noBanco = primeiraColuna(
-        conexao, QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE = ")
-                     + grantee + QStringLiteral(" AND DATABASE() LIKE TABLE_SCHEMA"));
+    direitos.noServidor = semUsage(primeiraColuna(conexao,
+        QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = ") + grantee));
+    direitos.noBanco = primeiraColuna(conexao,
+        QStringLiteral("SELECT PRIVILEGE_TYPE FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE = ") + grantee
+            + QStringLiteral(" AND DATABASE() LIKE TABLE_SCHEMA"));
     const db::ResultSet tabelas = conexao.run(
         QStringLiteral("SELECT TABLE_NAME, PRIVILEGE_TYPE FROM information_schema.TABLE_PRIVILEGES WHERE GRANTEE = ")
             + grantee + QStringLiteral(" AND TABLE_SCHEMA = DATABASE()"),
@@ -101,14 +106,14 @@ void verificaDireitos(Relatorio &relatorio, const DireitosDaConta &direitos)
                                                   "(scripts/station-account.sql)");
     if (!direitos.noServidor.isEmpty())
         relatorio.aviso(QStringLiteral("Direitos no servidor todo"),
-                        direitos.conta() + QStringLiteral(" tem, além do que o programa precisa: ")
-                            + emOrdem(direitos.noServidor).join(QStringLiteral(", ")),
-                        paraAsEstacoes);
+            direitos.conta() + QStringLiteral(" tem, além do que o programa precisa: ")
+                + emOrdem(direitos.noServidor).join(QStringLiteral(", ")),
+            paraAsEstacoes);
     if (!direitos.noBanco.isEmpty())
         relatorio.aviso(QStringLiteral("Direitos no banco ") + direitos.banco(),
-                        direitos.conta() + QStringLiteral(" tem, em todas as tabelas, além do que o programa precisa: ")
-                            + emOrdem(direitos.noBanco).join(QStringLiteral(", ")),
-                        paraAsEstacoes);
+            direitos.conta() + QStringLiteral(" tem, em todas as tabelas, além do que o programa precisa: ")
+                + emOrdem(direitos.noBanco).join(QStringLiteral(", ")),
+            paraAsEstacoes);
     for (const TabelaDoPrograma &tabela : tabelasDoPrograma()) {
         const QString area = QStringLiteral("Direitos em ") + tabela.nome;
         const QString alvo = identificador(direitos.banco()) + QLatin1Char('.') + identificador(tabela.nome);
@@ -126,18 +131,20 @@ void verificaDireitos(Relatorio &relatorio, const DireitosDaConta &direitos)
                                 .arg(emOrdem(faltam).join(QStringLiteral(", ")), alvo, direitos.conta()));
         }
         if (!alem.isEmpty()) {
-            achados.append(QStringLiteral("além do que o programa precisa: ") + emOrdem(alem).join(QStringLiteral(", ")));
+            achados.append(
+                QStringLiteral("além do que o programa precisa: ") + emOrdem(alem).join(QStringLiteral(", ")));
             comandos.append(QStringLiteral("REVOKE %1 ON %2 FROM %3;")
                                 .arg(emOrdem(alem).join(QStringLiteral(", ")), alvo, direitos.conta()));
         }
         const QString precisa = QStringLiteral("o programa precisa de ") + tabela.direitos.join(QStringLiteral(", "));
-        const QString temTudo = tabela.direitos.join(QStringLiteral(", ")) + QStringLiteral(", como o programa precisa");
+        const QString temTudo
+            = tabela.direitos.join(QStringLiteral(", ")) + QStringLiteral(", como o programa precisa");
         if (!faltam.isEmpty())
             relatorio.erro(area, precisa + QStringLiteral("; ") + achados.join(QStringLiteral("; ")),
-                           comandos.join(QLatin1Char(' ')));
+                comandos.join(QLatin1Char(' ')));
         else if (!alem.isEmpty())
             relatorio.aviso(area, precisa + QStringLiteral("; ") + achados.join(QStringLiteral("; ")),
-                            comandos.join(QLatin1Char(' ')));
+                comandos.join(QLatin1Char(' ')));
         else
             relatorio.ok(area, temTudo);
     }

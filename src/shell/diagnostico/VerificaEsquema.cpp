@@ -35,12 +35,12 @@ QString listaDeTabelas()
 QHash<QString, Motor> motores(db::Connection &conexao)
 {
     QHash<QString, Motor> encontrados;
-    const db::ResultSet linhas = conexao.run(
-        QStringLiteral("SELECT t.TABLE_NAME, t.ENGINE, e.TRANSACTIONS FROM information_schema.TABLES t"
-                       " LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE"
-                       " WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME IN (")
-            + listaDeTabelas() + QLatin1Char(')'),
-        db::Connection::StatementKind::Read);
+    const db::ResultSet linhas
+        = conexao.run(QStringLiteral("SELECT t.TABLE_NAME, t.ENGINE, e.TRANSACTIONS FROM information_schema.TABLES t"
+                                     " LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE"
+                                     " WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME IN (")
+                + listaDeTabelas() + QLatin1Char(')'),
+            db::Connection::StatementKind::Read);
     for (const db::Row &linha : linhas.rows) {
         Motor motor;
         motor.nome = linha[1].value_or(QString());
@@ -61,9 +61,9 @@ void verificaTabelasEMotores(Relatorio &relatorio, const QString &banco, const Q
         relatorio.ok(QStringLiteral("Tabelas"), QStringLiteral("as tabelas do programa existem no banco ") + banco);
     else
         relatorio.erro(QStringLiteral("Tabelas"),
-                       QStringLiteral("o banco %1 não tem (ou esta conta não vê): %2")
-                           .arg(banco, ausentes.join(QStringLiteral(", "))),
-                       QStringLiteral("confira em banco.txt o banco da suíte e os direitos da conta (abaixo)"));
+            QStringLiteral("o banco %1 não tem (ou esta conta não vê): %2")
+                .arg(banco, ausentes.join(QStringLiteral(", "))),
+            QStringLiteral("confira em banco.txt o banco da suíte e os direitos da conta (abaixo)"));
     for (const TabelaDoPrograma &tabela : tabelasDoPrograma()) {
         if (!tabela.escrita() || !encontradas.contains(tabela.nome))
             continue;
@@ -80,8 +80,8 @@ void verificaTabelasEMotores(Relatorio &relatorio, const QString &banco, const Q
         // Two stations may record the same item at once, and a step that
         // fails half way stays half done.
         if (tabela.nome == QLatin1String("situacao"))
-            relatorio.erro(area, achado + QStringLiteral(": duas estações podem gravar o mesmo item ao mesmo tempo"),
-                           fazer);
+            relatorio.erro(
+                area, achado + QStringLiteral(": duas estações podem gravar o mesmo item ao mesmo tempo"), fazer);
         else
             relatorio.aviso(area, achado, fazer);
     }
@@ -99,9 +99,8 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
     const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(conexao);
     for (const data::schema::Adicao &adicao : data::schema::adicoes()) {
         const QString area = QStringLiteral("Acréscimo ") + nomeDaAdicao(adicao);
-        const bool falta = std::any_of(faltam.cbegin(), faltam.cend(), [&](const data::schema::Adicao &ausente) {
-            return ausente.comando == adicao.comando;
-        });
+        const bool falta = std::any_of(faltam.cbegin(), faltam.cend(),
+            [&](const data::schema::Adicao &ausente) { return ausente.comando == adicao.comando; });
         if (!falta) {
             relatorio.ok(area, QStringLiteral("presente"));
             continue;
@@ -113,25 +112,25 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
         if (data::schema::daTabelaDeUso(adicao)) {
             // The usage table only records which screens were opened: the
             // stations work without it, and their account does not see it.
-            relatorio.ok(area, podeFazer ? QStringLiteral("ausente; o programa a faz quando uma tela de trabalho abre")
-                                         : QString(QStringLiteral("ausente ou fora do alcance desta conta (sem ")
-                                                   + direito
-                                                   + QStringLiteral("); só registra o uso das telas, as estações "
-                                                                    "funcionam sem ela")));
+            relatorio.ok(area,
+                podeFazer ? QStringLiteral("ausente; o programa a faz quando uma tela de trabalho abre")
+                          : QString(QStringLiteral("ausente ou fora do alcance desta conta (sem ") + direito
+                              + QStringLiteral("); só registra o uso das telas, as estações "
+                                               "funcionam sem ela")));
             continue;
         }
         if (podeFazer) {
-            relatorio.aviso(area, QStringLiteral("ausente; esta conta tem ") + direito
-                                      + QStringLiteral(" e o programa a acrescenta ao abrir"),
-                            QStringLiteral("abra o programa uma vez, ou rode como administrador: ") + adicao.comando
-                                + QLatin1Char(';'));
+            relatorio.aviso(area,
+                QStringLiteral("ausente; esta conta tem ") + direito
+                    + QStringLiteral(" e o programa a acrescenta ao abrir"),
+                QStringLiteral("abra o programa uma vez, ou rode como administrador: ") + adicao.comando
+                    + QLatin1Char(';'));
             continue;
         }
         relatorio.erro(area,
-                       QStringLiteral("ausente, e esta conta não pode acrescentá-la (não tem ") + direito
-                           + QStringLiteral(")"),
-                       QStringLiteral("rode como administrador scripts/schema-additions.sql, ou: ") + adicao.comando
-                           + QLatin1Char(';'));
+            QStringLiteral("ausente, e esta conta não pode acrescentá-la (não tem ") + direito + QStringLiteral(")"),
+            QStringLiteral("rode como administrador scripts/schema-additions.sql, ou: ") + adicao.comando
+                + QLatin1Char(';'));
     }
 }
 
@@ -139,11 +138,11 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
 {
     // Each index's columns in order, by table and index.
     QHash<QString, QHash<QString, QStringList>> existentes;
-    const db::ResultSet linhas = conexao.run(
-        QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS"
-                       " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (")
-            + listaDeTabelas() + QStringLiteral(") ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
-        db::Connection::StatementKind::Read);
+    const db::ResultSet linhas
+        = conexao.run(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM information_schema.STATISTICS"
+                                     " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (")
+                + listaDeTabelas() + QStringLiteral(") ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
+            db::Connection::StatementKind::Read);
     for (const db::Row &linha : linhas.rows)
         existentes[linha[0].value_or(QString()).toLower()][linha[1].value_or(QString())].append(
             linha[2].value_or(QString()).toLower());
@@ -151,7 +150,8 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
     // index: an index on (coditem) of situacao serves (coditem, codSituacao).
     for (auto tabela = existentes.begin(); tabela != existentes.end(); ++tabela) {
         const QStringList primaria = tabela.value().value(QStringLiteral("PRIMARY"));
-        if (primaria.isEmpty() || tabelas.value(tabela.key()).nome.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
+        if (primaria.isEmpty()
+            || tabelas.value(tabela.key()).nome.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) != 0)
             continue;
         for (auto indice = tabela.value().begin(); indice != tabela.value().end(); ++indice) {
             for (const QString &coluna : primaria) {
@@ -164,7 +164,8 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
         if (!tabelas.contains(indice.tabela))
             continue;
         const QString area = QStringLiteral("Índice ") + indice.nome;
-        const QString colunas = indice.tabela + QStringLiteral(" (") + indice.colunas.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString colunas
+            = indice.tabela + QStringLiteral(" (") + indice.colunas.join(QStringLiteral(", ")) + QLatin1Char(')');
         QStringList procuradas;
         for (const QString &coluna : indice.colunas)
             procuradas.append(coluna.toLower());
@@ -176,7 +177,7 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
         }
         if (achado.isEmpty())
             relatorio.aviso(area, colunas + QStringLiteral(" não tem índice: as leituras percorrem a tabela inteira"),
-                            indice.comando());
+                indice.comando());
         else
             relatorio.ok(area, colunas + QStringLiteral(" tem o índice ") + achado);
     }
@@ -192,10 +193,10 @@ void verificaMediana(Relatorio &relatorio, db::Connection &conexao)
         if (erro.connectionLost())
             throw;
         relatorio.aviso(area,
-                        QStringLiteral("o servidor não a tem: o relatório de perdas e tempos mostra a recusa do "
-                                       "servidor (")
-                            + erro.userMessage() + QLatin1Char(')'),
-                        QStringLiteral("use um MariaDB 10.3.3 ou mais novo"));
+            QStringLiteral("o servidor não a tem: o relatório de perdas e tempos mostra a recusa do "
+                           "servidor (")
+                + erro.userMessage() + QLatin1Char(')'),
+            QStringLiteral("use um MariaDB 10.3.3 ou mais novo"));
     }
 }
 

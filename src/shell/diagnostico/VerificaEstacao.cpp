@@ -35,7 +35,7 @@ void verificaRaiz(Relatorio &relatorio, const workstation::Settings &settings)
         relatorio.ok(area, nativo(raiz) + QStringLiteral(" (") + origem + QLatin1Char(')'));
     else
         relatorio.aviso(area, nativo(raiz) + QStringLiteral(" (") + origem + QStringLiteral(") não existe"),
-                        QStringLiteral("crie a pasta, ou aponte workstation/root para a pasta certa"));
+            QStringLiteral("crie a pasta, ou aponte workstation/root para a pasta certa"));
 }
 
 void verificaRegistroDeSuporte(Relatorio &relatorio)
@@ -50,10 +50,12 @@ void verificaRegistroDeSuporte(Relatorio &relatorio)
     if (gravavel)
         relatorio.ok(area, nativo(arquivo.absoluteFilePath()) + QStringLiteral(" pode ser gravado por este usuário"));
     else
-        relatorio.aviso(area, nativo(arquivo.absoluteFilePath()) + QStringLiteral(" não pode ser gravado por este "
-                                                                                  "usuário: o suporte fica sem o "
-                                                                                  "registro das falhas"),
-                        QStringLiteral("dê a este usuário o direito de gravar em ") + nativo(pasta.absoluteFilePath()));
+        relatorio.aviso(area,
+            nativo(arquivo.absoluteFilePath())
+                + QStringLiteral(" não pode ser gravado por este "
+                                 "usuário: o suporte fica sem o "
+                                 "registro das falhas"),
+            QStringLiteral("dê a este usuário o direito de gravar em ") + nativo(pasta.absoluteFilePath()));
 }
 
 void verificaAssistencia(Relatorio &relatorio, const workstation::Settings &settings)
@@ -61,22 +63,26 @@ void verificaAssistencia(Relatorio &relatorio, const workstation::Settings &sett
     const QString area = QStringLiteral("Assistência remota");
     const QString programa = TfrmModelo::ProgramaDaAssistenciaRemota();
     const QString esperada = settings.assistanceSha256();
-    const QString ondeConfigura = QStringLiteral("assistance/sha256 em ")
-        + nativo(settings.fileOf(QStringLiteral("assistance/sha256")));
+    const QString ondeConfigura
+        = QStringLiteral("assistance/sha256 em ") + nativo(settings.fileOf(QStringLiteral("assistance/sha256")));
     if (!QFileInfo::exists(programa)) {
         relatorio.ok(area, nativo(programa) + QStringLiteral(" não está presente (F12 o baixa quando pedido)"));
         return;
     }
     if (esperada.isEmpty()) {
-        relatorio.aviso(area, nativo(programa) + QStringLiteral(" presente, sem assinatura SHA-256 configurada para "
-                                                                "conferi-lo: F12 o executa como está"),
-                        QStringLiteral("configure ") + ondeConfigura);
+        relatorio.aviso(area,
+            nativo(programa)
+                + QStringLiteral(" presente, sem assinatura SHA-256 configurada para "
+                                 "conferi-lo: F12 o executa como está"),
+            QStringLiteral("configure ") + ondeConfigura);
         return;
     }
     if (!workstation::matchesSha256(programa, esperada)) {
-        relatorio.erro(area, nativo(programa) + QStringLiteral(" não confere com a assinatura SHA-256 configurada: F12 "
-                                                               "não o executa"),
-                       QStringLiteral("apague o arquivo (F12 baixa de novo) ou corrija ") + ondeConfigura);
+        relatorio.erro(area,
+            nativo(programa)
+                + QStringLiteral(" não confere com a assinatura SHA-256 configurada: F12 "
+                                 "não o executa"),
+            QStringLiteral("apague o arquivo (F12 baixa de novo) ou corrija ") + ondeConfigura);
         return;
     }
     relatorio.ok(area, nativo(programa) + QStringLiteral(" presente e confere com a assinatura SHA-256"));
@@ -92,7 +98,7 @@ bool verificaPortaDaBalanca(Relatorio &relatorio, const scale::ScaleSettings &ba
     }
     if (!balanca.problem.isEmpty()) {
         relatorio.erro(area, QStringLiteral("a configuração ") + balanca.problem + QStringLiteral(" não é válida"),
-                       QStringLiteral("corrija-a em ") + nativo(arquivo));
+            QStringLiteral("corrija-a em ") + nativo(arquivo));
         return false;
     }
     QSerialPort porta;
@@ -101,11 +107,11 @@ bool verificaPortaDaBalanca(Relatorio &relatorio, const scale::ScaleSettings &ba
         const QString motivo = porta.errorString();
         const bool falta = porta.error() == QSerialPort::DeviceNotFoundError;
         relatorio.erro(area,
-                       QStringLiteral("a porta ") + balanca.port
-                           + (falta ? QStringLiteral(" não existe") : QString(QStringLiteral(" não abriu: ") + motivo)),
-                       falta ? QString(QStringLiteral("ligue a balança, ou corrija scale/port em ") + nativo(arquivo))
-                             : QStringLiteral("feche o programa que a usa, ou dê a este usuário acesso à porta (no "
-                                              "Linux, o grupo dialout)"));
+            QStringLiteral("a porta ") + balanca.port
+                + (falta ? QStringLiteral(" não existe") : QString(QStringLiteral(" não abriu: ") + motivo)),
+            falta ? QString(QStringLiteral("ligue a balança, ou corrija scale/port em ") + nativo(arquivo))
+                  : QStringLiteral("feche o programa que a usa, ou dê a este usuário acesso à porta (no "
+                                   "Linux, o grupo dialout)"));
         return false;
     }
     porta.close();
@@ -130,8 +136,8 @@ void leBalanca(Relatorio &relatorio, const scale::ScaleSettings &balanca)
         relatorio.ok(area, descrito);
     else
         relatorio.aviso(area, descrito,
-                        QStringLiteral("ponha um peso no prato e leia de novo; confira scale/protocol, scale/baud e "
-                                       "o cabo"));
+            QStringLiteral("ponha um peso no prato e leia de novo; confira scale/protocol, scale/baud e "
+                           "o cabo"));
 }
 
 } // namespace

@@ -29,19 +29,23 @@ QString fuso(int segundos)
 void avaliaRelogio(Relatorio &relatorio, qint64 diferencaMs, int fusoDoServidor, int fusoDaEstacao)
 {
     const QString area = QStringLiteral("Relógio");
-    const QString medida = QStringLiteral("o do servidor está %1 s %2 do desta estação")
-                               .arg(QString::number(std::abs(diferencaMs) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
-                                    diferencaMs < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"));
+    const QString medida
+        = QStringLiteral("o do servidor está %1 s %2 do desta estação")
+              .arg(QString::number(std::abs(diferencaMs) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+                  diferencaMs < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"));
     if (std::abs(diferencaMs) > DiferencaToleradaMs)
-        relatorio.aviso(area, medida + QStringLiteral(": os passos levam a hora do servidor, e os operadores veem "
-                                                      "horas que não batem com as suas"),
-                        QStringLiteral("acerte os relógios pela rede (NTP) no servidor e nesta estação"));
+        relatorio.aviso(area,
+            medida
+                + QStringLiteral(": os passos levam a hora do servidor, e os operadores veem "
+                                 "horas que não batem com as suas"),
+            QStringLiteral("acerte os relógios pela rede (NTP) no servidor e nesta estação"));
     else
         relatorio.ok(area, medida);
-    const QString fusos = QStringLiteral("o servidor usa %1, esta estação %2").arg(fuso(fusoDoServidor), fuso(fusoDaEstacao));
+    const QString fusos
+        = QStringLiteral("o servidor usa %1, esta estação %2").arg(fuso(fusoDoServidor), fuso(fusoDaEstacao));
     if (fusoDoServidor != fusoDaEstacao)
         relatorio.aviso(QStringLiteral("Fuso horário"), fusos,
-                        QStringLiteral("acerte o fuso horário do servidor (time_zone) ou o desta estação"));
+            QStringLiteral("acerte o fuso horário do servidor (time_zone) ou o desta estação"));
     else
         relatorio.ok(QStringLiteral("Fuso horário"), fusos);
 }
