@@ -34,7 +34,6 @@ constexpr int NomeDaReparticao = Qt::UserRole + 1;
 // Visits keep at most this much of a department's name.
 constexpr int NomeNaVisita = 14;
 
-
 bool ehEnter(const QKeyEvent *tecla)
 {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;

@@ -23,7 +23,6 @@ InstanciaDeTela<TfrmComposicao> frmComposicao("frmComposicao");
 
 namespace {
 
-
 // The register that this screen composes a product of: the one that opened
 // it, while it is the program's frmCadProd.
 CadastroDeProdutos &cadastro(QObject *composicao)

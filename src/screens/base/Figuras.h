@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QObject>
+
 // The pictures of the working screens' buttons, by their place in the
 // picture lists Imagens and ImagensHot (resources/imagens/INDICE.txt names
 // them; the names here are those names). A button names its picture so:
 // btnSair->setPictures(Imagens, ImagensHot, figuras::SystemLogOut).
 namespace figuras {
+Q_NAMESPACE
 
 enum Figura : int {
     DocumentNew = 0,
@@ -86,5 +89,6 @@ enum Figura : int {
     EmblemImportant = 76,
     SoftwareUpdateAvailable = 77,
 };
+Q_ENUM_NS(Figura)
 
 } // namespace figuras
