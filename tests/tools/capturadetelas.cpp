@@ -7,11 +7,11 @@
 // The main window runs its creation steps from PROGRAM_DIR's sys.txt,
 // banco.txt and ordem-producao.ini (it connects as the program does); the
 // demo's operator is made the current user. The main window itself is
-// grabbed too when its name (frmOrdemProducao) is given. Each screen named (every screen
-// of the registry with --todas, or with no screen named) is created through
-// the registry on top of the screens that open it (the registry's
-// "abertaPor"), each shown in a window of its own, given ENTRADA, and the
-// screen is grabbed from the display into OUT_DIR/ARQUIVO.png. ARQUIVO
+// grabbed too when its name (frmOrdemProducao) is given. Each screen named
+// (every screen of the registry with --todas, or with no screen named) is
+// created through the registry on top of the screens that open it (the
+// registry's "abertaPor"), each shown in a window of its own, given ENTRADA,
+// and the screen is grabbed from the display into OUT_DIR/ARQUIVO.png. ARQUIVO
 // defaults to the screen's caption in lower case without accents
 // ("PERDAS E TEMPOS POR SETOR": perdas-e-tempos-por-setor). ENTRADA is a
 // comma-separated list of keys of the key map's names (F5, Enter, Down) and
@@ -21,7 +21,6 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/ProgramFile.h"
-#include "screens/base/MapaDeTeclas.h"
 #include "session/InstanciaDeTela.h"
 #include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
