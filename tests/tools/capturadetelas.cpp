@@ -194,8 +194,8 @@ bool captura(const Pedido &pedido, QWidget *principal, const QString &pasta, dia
         erro = erro || mensagem.icon == dialogs::Icon::Error;
     }
 
-    const QString arquivo = QDir(pasta).filePath(
-        (pedido.arquivo.isEmpty() ? arquivoDaLegenda(legenda) : pedido.arquivo) + u".png"_s);
+    const QString arquivo
+        = QDir(pasta).filePath((pedido.arquivo.isEmpty() ? arquivoDaLegenda(legenda) : pedido.arquivo) + u".png"_s);
     const QPixmap imagem = janela->screen()->grabWindow(janela->winId());
     if (imagem.isNull() || !imagem.save(arquivo, "PNG")) {
         diz(u"não foi possível gravar "_s + arquivo);
