@@ -80,7 +80,7 @@ bool rodada(db::Connection &admin, const char *conjunto, int estacoes, int itens
     run.stations = estacoes;
     run.items = itens;
     run.seed = static_cast<std::uint32_t>(estacoes * 7 + itens);
-    run.configure = [](db::Connection &conexao) { configura(conexao, Banco); };
+    run.configure = [](db::Connection &conexao, int) { configura(conexao, Banco); };
     run.whileRunning = durante ? durante : stationload::runFor(duracao);
     const QString cargaAntes = cargaDaMaquina();
     QElapsedTimer relogio;

@@ -50,6 +50,12 @@ bool serverAway(const db::Error &error)
     return error.connectionLost() || error.outcome() == db::Error::Outcome::NotSent;
 }
 
+// Whether the text the screen shows tells the operator that nothing was written.
+Told toldBy(const QString &shown)
+{
+    return shown.contains(QLatin1String("Nada foi gravado")) ? Told::NothingWritten : Told::Unsure;
+}
+
 // One station: its own connection and operator, as a workstation at the
 // station all day.
 class Station
@@ -60,8 +66,9 @@ public:
         , m_items(run.items)
         , m_random(run.seed * 1000003u + static_cast<std::uint32_t>(number))
         , m_who{QStringLiteral("EST%1").arg(number, 2, 10, QLatin1Char('0')), QString::number(number)}
+        , m_onCommitted(run.onCommitted)
     {
-        run.configure(m_connection);
+        run.configure(m_connection, number);
     }
 
     void work(const std::atomic<bool> &stop, std::atomic<std::int64_t> &committed)
@@ -165,16 +172,20 @@ private:
 
         QElapsedTimer timer;
         timer.start();
+        Answer &answer = m_tally.answers.emplace_back(Answer{m_who.login, weight, Told::Unsure});
         try {
             recordStep(qryEu, item.codItem, seen, step, StationLockWaitSeconds);
         } catch (const ItemMovedElsewhere &) {
+            answer.told = toldBy(ItemMovedElsewhere::message());
             ++m_tally.stale;
             return;
         } catch (const ItemInUseElsewhere &inUse) {
             // A lock wait or a deadlock: nothing was written, the operator tries again.
+            answer.told = toldBy(ItemInUseElsewhere::message());
             ++m_tally.errors[inUse.cause().number()];
             return;
         } catch (const db::Error &error) {
+            answer.told = toldBy(error.userMessage());
             ++m_tally.errors[error.number()];
             if (error.outcome() == db::Error::Outcome::Unknown || error.connectionLost()) {
                 if (!foundWritten(item.codItem, weight)) {
@@ -182,16 +193,23 @@ private:
                     return;
                 }
                 ++m_tally.unknownFoundWritten;
-                ++m_tally.committed;
-                ++committed;
+                countCommitted(committed);
             }
             if (serverAway(error))
                 std::this_thread::sleep_for(50ms);
             return;
         }
+        answer.told = Told::Written;
         m_tally.stepMicroseconds.push_back(timer.nsecsElapsed() / 1000);
+        countCommitted(committed);
+    }
+
+    void countCommitted(std::atomic<std::int64_t> &committed)
+    {
         ++m_tally.committed;
         ++committed;
+        if (m_onCommitted)
+            m_onCommitted(m_number);
     }
 
     // After a step whose outcome is unknown (the connection went during the
@@ -223,6 +241,7 @@ private:
     const int m_items;
     std::mt19937 m_random;
     const stations::Operator m_who;
+    const std::function<void(int)> m_onCommitted;
     db::Connection m_connection;
     std::int64_t m_steps = 0;
     Tally m_tally;
@@ -239,6 +258,7 @@ void Tally::add(const Tally &other)
     for (const auto &[number, times] : other.errors)
         errors[number] += times;
     stepMicroseconds.insert(stepMicroseconds.end(), other.stepMicroseconds.begin(), other.stepMicroseconds.end());
+    answers.insert(answers.end(), other.answers.begin(), other.answers.end());
 }
 
 std::int64_t Tally::latency(double q) const
@@ -315,6 +335,41 @@ Tally runStations(const Run &run)
     for (const auto &station : stations)
         total.add(station->tally());
     return total;
+}
+
+CommitTimes::CommitTimes(int stations)
+    : m_times(static_cast<std::size_t>(stations))
+    , m_latest(static_cast<std::size_t>(stations))
+{
+}
+
+void CommitTimes::record(int station)
+{
+    const Clock::time_point now = Clock::now();
+    const auto at = static_cast<std::size_t>(station - 1);
+    m_times.at(at).push_back(now);
+    m_latest.at(at).store(now.time_since_epoch().count());
+}
+
+CommitTimes::Clock::time_point CommitTimes::latest(int station) const
+{
+    return Clock::time_point(Clock::duration(m_latest.at(static_cast<std::size_t>(station - 1)).load()));
+}
+
+std::chrono::milliseconds CommitTimes::longestPause(int station, Clock::time_point from, Clock::time_point to) const
+{
+    Clock::duration longest{0};
+    Clock::time_point previous = from;
+    for (const Clock::time_point at : m_times.at(static_cast<std::size_t>(station - 1))) {
+        if (at <= from)
+            continue;
+        if (at > to)
+            break;
+        longest = std::max(longest, at - previous);
+        previous = at;
+    }
+    longest = std::max(longest, to - previous);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
 std::function<void(const std::atomic<std::int64_t> &)> runFor(std::chrono::milliseconds duration)
