@@ -72,7 +72,7 @@ QStringList checkInvariants(db::Connection &connection, std::int64_t committedSt
     return broken;
 }
 
-QStringList checkAnswers(db::Connection &connection, const std::vector<Answer> &answers)
+AnswerCheck checkAnswers(db::Connection &connection, const std::vector<Answer> &answers)
 {
     QHash<QString, int> opened;
     const db::ResultSet visits = connection.run(QStringLiteral("select usuario, pesoEntrada from situacao"),
@@ -80,17 +80,26 @@ QStringList checkAnswers(db::Connection &connection, const std::vector<Answer> &
     for (const db::Row &visit : visits.rows)
         ++opened[visit.at(0).value_or(QString()) + QLatin1Char('|') + visit.at(1).value_or(QString())];
 
-    QStringList falseAnswers;
+    AnswerCheck check;
     for (const Answer &answer : answers) {
         const int found = opened.value(answer.login + QLatin1Char('|') + answer.weight);
-        if ((answer.told == Told::Written && found != 1) || (answer.told == Told::NothingWritten && found != 0))
-            falseAnswers.append(QStringLiteral("%1, weight %2: told %3, %4 visits opened")
-                                    .arg(answer.login, answer.weight,
-                                         answer.told == Told::Written ? QStringLiteral("written")
-                                                                      : QStringLiteral("nothing written"))
-                                    .arg(found));
+        std::int64_t *wrong = nullptr;
+        if (answer.told == Told::Written && found == 0)
+            wrong = &check.lost;
+        else if (answer.told == Told::Written && found > 1)
+            wrong = &check.doubled;
+        else if (answer.told == Told::NothingWritten && found > 0)
+            wrong = &check.writtenAfterAll;
+        if (!wrong)
+            continue;
+        ++*wrong;
+        check.falseAnswers.append(QStringLiteral("%1, weight %2: told %3, %4 visits opened")
+                                      .arg(answer.login, answer.weight,
+                                           answer.told == Told::Written ? QStringLiteral("written")
+                                                                        : QStringLiteral("nothing written"))
+                                      .arg(found));
     }
-    return falseAnswers;
+    return check;
 }
 
 QStringList visitRows(db::Connection &connection)

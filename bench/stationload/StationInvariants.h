@@ -23,11 +23,16 @@ namespace stationload {
 // with). Returns one line per broken rule; empty when all hold.
 QStringList checkInvariants(db::Connection &connection, std::int64_t committedSteps);
 
-// Whether every operator was told the truth: a step told written opened
-// exactly one visit, a step told "nothing was written" opened none (each
-// step's operator and weight find its visit). Returns one line per false
-// answer; empty when all were true.
-QStringList checkAnswers(db::Connection &connection, const std::vector<Answer> &answers);
+// The answers the operators were given, held against the visits (each
+// step's operator and weight find the visit it opened).
+struct AnswerCheck
+{
+    std::int64_t lost = 0;            // told written, no visit opened
+    std::int64_t doubled = 0;         // told written, more than one visit opened
+    std::int64_t writtenAfterAll = 0; // told "nothing was written", a visit opened
+    QStringList falseAnswers;         // one line each of those; empty when every answer was true
+};
+AnswerCheck checkAnswers(db::Connection &connection, const std::vector<Answer> &answers);
 
 // Every row of the visits, in their order, one line each: for comparing
 // what several servers hold.

@@ -42,7 +42,7 @@ private Q_SLOTS:
               static_cast<long long>(tally.stale), tally.errors.size());
         QVERIFY(tally.committed > 0);
         QCOMPARE(stationload::checkInvariants(db.admin(), tally.committed), QStringList());
-        QCOMPARE(stationload::checkAnswers(db.admin(), tally.answers), QStringList());
+        QCOMPARE(stationload::checkAnswers(db.admin(), tally.answers).falseAnswers, QStringList());
     }
 };
 

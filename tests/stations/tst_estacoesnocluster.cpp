@@ -1,7 +1,7 @@
+#include "PrivateCluster.h"
 #include "StationInvariants.h"
 #include "StationLoad.h"
 
-#include "support/TestCluster.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
@@ -23,17 +23,24 @@ class TestEstacoesNoCluster : public QObject
 {
     Q_OBJECT
 
+    static constexpr int Nodes = 3;
     static constexpr int Items = 20;
     static constexpr int Stations = 6;
     static constexpr int NodeKilled = 3;
     static constexpr unsigned ConnectSeconds = 5;
 
     // Station s starts on node 1, 2, 3, 1, … and lists the other nodes after it.
-    static int homeNode(int station) { return (station - 1) % TestCluster::nodeCount() + 1; }
+    static int homeNode(int station) { return (station - 1) % Nodes + 1; }
+
+    // The cluster scripts/test.sh started.
+    static stationload::PrivateCluster cluster()
+    {
+        return stationload::PrivateCluster(qEnvironmentVariable("ORDEM_TEST_GALERA_DIR"));
+    }
 
     static void pointAtCluster(db::Connection &connection, const QString &database, int station)
     {
-        TestDatabase::configure(connection, database, TestCluster::port(homeNode(station)));
+        TestDatabase::configure(connection, database, cluster().port(homeNode(station)));
         connection.setTimeouts(ConnectSeconds, 60, 60);
     }
 
@@ -41,7 +48,7 @@ class TestEstacoesNoCluster : public QObject
     // write the cluster committed before them.
     static void openOnNode(db::Connection &connection, const QString &database, int node)
     {
-        TestDatabase::configure(connection, database, TestCluster::port(node));
+        TestDatabase::configure(connection, database, cluster().port(node));
         connection.open();
         connection.run(u"set session wsrep_sync_wait = 1"_s, db::Connection::StatementKind::Read);
     }
@@ -73,14 +80,14 @@ class TestEstacoesNoCluster : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!TestCluster::available())
+        if (qEnvironmentVariableIsEmpty("ORDEM_TEST_GALERA_DIR"))
             QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
-        QCOMPARE(TestCluster::nodeCount(), 3);
+        QCOMPARE(cluster().nodeCount(), Nodes);
     }
 
     void aNodeDiesUnderTheStationsAndComesBack()
     {
-        TestDatabase db(u"cluster"_s, TestCluster::port(1));
+        TestDatabase db(u"cluster"_s, cluster().port(1));
         stationload::prepareWorkshop(db.admin(), Items);
 
         stationload::CommitTimes times(Stations);
@@ -99,7 +106,7 @@ private Q_SLOTS:
             if (!waitUntil(30s, [&] { return silentSince(times, Clock::time_point(), all).isEmpty(); }))
                 qWarning("not every station recorded a step before the node was killed");
 
-            TestCluster::kill(NodeKilled);
+            cluster().kill(NodeKilled);
             const Clock::time_point killed = Clock::now();
             // Each station of the dead node records again on another node.
             // Bounded far above the connect timeout plus the cluster's
@@ -108,7 +115,7 @@ private Q_SLOTS:
             waitUntil(60s, [&] { return silentSince(times, killed, ofTheDeadNode).isEmpty(); });
             silentWhileDown = silentSince(times, killed, ofTheDeadNode);
 
-            TestCluster::restart(NodeKilled);
+            cluster().restart(NodeKilled);
             // And every station goes on with the node back.
             const Clock::time_point back = Clock::now();
             if (!waitUntil(30s, [&] { return silentSince(times, back, all).isEmpty(); }))
@@ -124,14 +131,14 @@ private Q_SLOTS:
         QCOMPARE(silentWhileDown, QStringList());
 
         QStringList firstNodeRows;
-        for (int node = 1; node <= TestCluster::nodeCount(); ++node) {
+        for (int node = 1; node <= Nodes; ++node) {
             db::Connection onNode;
             openOnNode(onNode, db.name(), node);
             QCOMPARE(stationload::checkInvariants(onNode, tally.committed), QStringList());
             const QStringList rows = stationload::visitRows(onNode);
             if (node == 1) {
                 firstNodeRows = rows;
-                QCOMPARE(stationload::checkAnswers(onNode, tally.answers), QStringList());
+                QCOMPARE(stationload::checkAnswers(onNode, tally.answers).falseAnswers, QStringList());
             } else {
                 QVERIFY2(rows == firstNodeRows, qPrintable(u"node %1 holds other rows than node 1"_s.arg(node)));
             }
