@@ -273,7 +273,12 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
 
 void TfrmOrdemProducao::UniConnection1AfterConnect()
 {
-    const auto tenta = [this](const QString &statement) {
+    // What the database lacks, read once: an addition already there is not
+    // sent again (see SchemaAdditions.h).
+    const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(UniConnection1);
+    const auto tenta = [this, &faltam](const QString &statement) {
+        if (!data::schema::contem(faltam, statement))
+            return;
         qryEu->close();
         qryEu->setSql(statement);
         try {

@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "data/SchemaAdditions.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
@@ -346,6 +347,48 @@ private Q_SLOTS:
         QVERIFY(second.messages.isEmpty());
         QCOMPARE(schemaOfTheAddedColumns(), afterFirst);
         QCOMPARE(m_db->scalar(QStringLiteral("select TipoFornec from cadfornec")), QStringLiteral("O"));
+    }
+
+    // Each ALTER costs every node of a cluster a pause, even one that fails:
+    // only what this database lacks is sent, whatever other databases on the
+    // server hold.
+    void onlyTheMissingSchemaAdditionsAreSent_data()
+    {
+        QTest::addColumn<QStringList>("alreadyHere");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("alters");
+        const QStringList all{data::schema::AddVersaoExterna, data::schema::AddTipoFornec, data::schema::AddCodFornec,
+                              data::schema::AddExterno};
+        QTest::newRow("none there: four") << QStringList() << false << 4;
+        QTest::newRow("all there: none") << all << false << 0;
+        QTest::newRow("only situacao.codfornec missing")
+            << QStringList{data::schema::AddVersaoExterna, data::schema::AddTipoFornec, data::schema::AddExterno}
+            << false << 1;
+        QTest::newRow("all there in another database: four") << all << true << 4;
+    }
+
+    void onlyTheMissingSchemaAdditionsAreSent()
+    {
+        QFETCH(QStringList, alreadyHere);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, alters);
+        std::unique_ptr<TestDatabase> other;
+        if (elsewhere)
+            other = std::make_unique<TestDatabase>(QStringLiteral("startup_other"));
+        for (const QString &addition : alreadyHere)
+            (elsewhere ? *other : *m_db).exec(addition);
+        TestWorkstation station;
+        station.writeSettings();
+        station.pointAt(m_db->name());
+
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao window;
+        QVERIFY(window.FormCreate());
+        const db::ResultSet sent = window.UniConnection1.run(QStringLiteral("show session status like 'Com_alter_table'"),
+                                                             db::Connection::StatementKind::Read);
+        QCOMPARE(sent.rows.at(0).at(1).value_or(QString()), QString::number(alters));
+        QCOMPARE(schemaOfTheAddedColumns().size(), 4);
+        QVERIFY(seam.texts().isEmpty());
     }
 
     void captionTellsWhenTheProgramWasBuilt()
