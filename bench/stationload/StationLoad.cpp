@@ -115,8 +115,10 @@ private:
         const QString code = QString::number(std::uniform_int_distribution<int>(1, m_items)(m_random));
 
         read(qryEu, statements::visitsOf(code));
-        if (qryEu.isEmpty())
+        if (qryEu.isEmpty()) {
+            ++m_tally.lookupsWithoutVisits;
             throw db::Error(ReadWithoutRows, QStringLiteral("item %1 without visits").arg(code));
+        }
         read(qryAcha, statements::itemRow(code));
         read(qryEu, statements::visitsLatestFirst(code));
         const auto latest = [&](const char *column) { return qryEu.fieldByName(QLatin1String(column)); };
@@ -255,6 +257,7 @@ void Tally::add(const Tally &other)
     stale += other.stale;
     unknownFoundWritten += other.unknownFoundWritten;
     unknownFoundNotWritten += other.unknownFoundNotWritten;
+    lookupsWithoutVisits += other.lookupsWithoutVisits;
     for (const auto &[number, times] : other.errors)
         errors[number] += times;
     stepMicroseconds.insert(stepMicroseconds.end(), other.stepMicroseconds.begin(), other.stepMicroseconds.end());

@@ -57,6 +57,10 @@ struct Tally
     std::int64_t stale = 0;     // refused: the item had moved since the lookup
     std::int64_t unknownFoundWritten = 0;
     std::int64_t unknownFoundNotWritten = 0;
+    // Lookups that came back without the item's visits (every item has
+    // some): the station would have told its operator that the item is not
+    // in production. Also counted among the errors (ReadWithoutRows).
+    std::int64_t lookupsWithoutVisits = 0;
     std::map<unsigned, std::int64_t> errors;    // by error number
     std::vector<std::int64_t> stepMicroseconds; // recordStep of each committed step
     std::vector<Answer> answers;                // every step tried, in no particular order

@@ -129,6 +129,9 @@ private Q_SLOTS:
             qInfo("error %u: %lld times", number, static_cast<long long>(count));
         QVERIFY(tally.committed > 0);
         QCOMPARE(silentWhileDown, QStringList());
+        // A lookup that found no visits would have told the operator that
+        // the item is not in production.
+        QCOMPARE(tally.lookupsWithoutVisits, std::int64_t(0));
 
         QStringList firstNodeRows;
         for (int node = 1; node <= Nodes; ++node) {
