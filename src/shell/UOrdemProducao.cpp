@@ -123,6 +123,13 @@ void TfrmOrdemProducao::ligaRegistroDeSuporte()
                                        QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")
                                            + QString::number(vezes) + QStringLiteral("ª vez nesta execução)."));
     });
+    UniConnection1.setFailoverObserver([](const QString &servidor, const db::Error *falha) {
+        workstation::SupportLog::write(QStringLiteral("CONEXAO"),
+            falha ? QStringLiteral("O servidor %1 não pôde ser usado (%2); a conexão tenta o próximo da lista "
+                                   "(sys.txt, depois database/hosts).")
+                        .arg(servidor, falha->userMessage())
+                  : QStringLiteral("A estação passou a usar o servidor de banco de dados %1.").arg(servidor));
+    });
 }
 
 bool TfrmOrdemProducao::FormCreate()
@@ -178,6 +185,7 @@ void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
     UniConnection1.setUserName(settings.databaseUser());
     UniConnection1.setPort(settings.databasePort());
     UniConnection1.setSocket(settings.databaseSocket());
+    UniConnection1.setOtherServers(settings.databaseHosts());
     UniConnection1.setTimeouts(
         settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
     UniConnection1.setTls(settings.databaseTls());

@@ -239,6 +239,47 @@ private Q_SLOTS:
         }
     }
 
+    // sys.txt's server is down: the start opens on the next server of
+    // database/hosts without a word to the user, and the support log says
+    // where the station went; a list that cannot be read is named.
+    void aStationWhoseServerIsDownStartsOnTheNext_data()
+    {
+        QTest::addColumn<QString>("hosts");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("the next server") << QStringLiteral("127.0.0.1:%1") << true;
+        QTest::newRow("a down one, then the next") << QStringLiteral("127.0.0.1:2, 127.0.0.1:%1") << true;
+        QTest::newRow("a list that cannot be read") << QStringLiteral("127.0.0.1:%1:2") << false;
+    }
+
+    void aStationWhoseServerIsDownStartsOnTheNext()
+    {
+        QFETCH(QString, hosts);
+        QFETCH(bool, ok);
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/port"), QStringLiteral("1")},
+                               {QStringLiteral("database/hosts"), hosts.arg(TestDatabase::port())}});
+        station.pointAt(m_db->name());
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+
+        const Start result = start();
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.open, ok);
+        if (!ok) {
+            QCOMPARE(result.messages.size(), 1);
+            QVERIFY2(result.messages[0].contains(QStringLiteral("\"database/hosts\"")), qPrintable(result.messages[0]));
+            return;
+        }
+        QVERIFY(result.messages.isEmpty());
+        QCOMPARE(result.server, QStringLiteral("127.0.0.1"));
+        QFile logFile(workstation::SupportLog::defaultFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("O servidor 127.0.0.1:1 não pôde ser usado")), qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("A estação passou a usar o servidor de banco de dados 127.0.0.1:")
+                                 + QString::number(TestDatabase::port()) + QLatin1Char('.')),
+                 qPrintable(logged));
+    }
+
     void aServerThatTakesOnlyTheSecondPasswordConnectsSilently()
     {
         m_db->exec(QStringLiteral("CREATE OR REPLACE USER 'segunda'@'%' IDENTIFIED BY 'outra-senha'"));

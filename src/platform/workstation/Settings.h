@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/db/ServerAddress.h"
 #include "platform/db/Tls.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +96,11 @@ public:
     QString databasePassword2() const;
     unsigned databasePort() const;
     QString databaseSocket() const;
+    // database/hosts: the servers tried after sys.txt's, in order, when it
+    // cannot be used (db::Connection::setOtherServers); comma-separated, each
+    // a name or address with an optional ":port" ("[address]:port" for an
+    // IPv6 one). Empty (the default): sys.txt's server only.
+    QList<db::ServerAddress> databaseHosts() const;
     unsigned connectTimeoutSeconds() const;
     unsigned readTimeoutSeconds() const;
     unsigned writeTimeoutSeconds() const;
