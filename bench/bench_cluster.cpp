@@ -231,28 +231,28 @@ bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes,
     Clock::time_point back;
     Clock::time_point end;
     const auto ofDeadNode = [&cluster](int station) { return homeServer(cluster, station) == NodeKilled; };
-    const Round round = runRound(cluster, KillRoundStations, Hot,
-                                 [&](const std::atomic<std::int64_t> &) {
-                                     std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(duration / 4, 3s));
-                                     nodes.kill(NodeKilled);
-                                     killed = Clock::now();
-                                     // Until each of its stations recorded on another node (at most 60 s), and 2 s more.
-                                     const auto allBack = [&] {
-                                         for (int station = 1; station <= KillRoundStations; ++station)
-                                             if (ofDeadNode(station) && times.latest(station) <= killed)
-                                                 return false;
-                                         return true;
-                                     };
-                                     while (!allBack() && Clock::now() - killed < 60s)
-                                         std::this_thread::sleep_for(50ms);
-                                     std::this_thread::sleep_for(2s);
-                                     restarting = Clock::now();
-                                     nodes.restart(NodeKilled);
-                                     back = Clock::now();
-                                     std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(duration / 4, 3s));
-                                     end = Clock::now();
-                                 },
-                                 &times);
+    const auto killAndBringBack = [&](const std::atomic<std::int64_t> &) {
+        const auto lead = std::min<std::chrono::milliseconds>(duration / 4, 3s);
+        std::this_thread::sleep_for(lead);
+        nodes.kill(NodeKilled);
+        killed = Clock::now();
+        // Until each of its stations recorded on another node (at most 60 s), and 2 s more.
+        const auto allBack = [&] {
+            for (int station = 1; station <= KillRoundStations; ++station)
+                if (ofDeadNode(station) && times.latest(station) <= killed)
+                    return false;
+            return true;
+        };
+        while (!allBack() && Clock::now() - killed < 60s)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(2s);
+        restarting = Clock::now();
+        nodes.restart(NodeKilled);
+        back = Clock::now();
+        std::this_thread::sleep_for(lead);
+        end = Clock::now();
+    };
+    const Round round = runRound(cluster, KillRoundStations, Hot, killAndBringBack, &times);
     std::chrono::milliseconds deadNodeLongest{0};
     std::chrono::milliseconds othersLongest{0};
     for (int station = 1; station <= KillRoundStations; ++station) {
@@ -364,7 +364,7 @@ int main(int argc, char **argv)
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 12;
     const QString clusterDir = qEnvironmentVariable("ORDEM_BENCH_GALERA_DIR");
     if (seconds <= 0 || clusterDir.isEmpty())
-        qFatal("usage: ORDEM_BENCH_GALERA_DIR=DIR bench_cluster [seconds per round] (run it with bench/run.sh cluster)");
+        qFatal("usage: ORDEM_BENCH_GALERA_DIR=DIR bench_cluster [seconds per round] (bench/run.sh cluster sets it)");
     const std::chrono::milliseconds duration(seconds * 1000);
 
     const stationload::PrivateCluster nodes(clusterDir);

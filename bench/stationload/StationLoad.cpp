@@ -195,7 +195,9 @@ private:
                     return;
                 }
                 ++m_tally.unknownFoundWritten;
-                countCommitted(committed);
+                // Written before the connection went: no news of when.
+                ++m_tally.committed;
+                ++committed;
             }
             if (serverAway(error))
                 std::this_thread::sleep_for(50ms);
@@ -203,11 +205,6 @@ private:
         }
         answer.told = Told::Written;
         m_tally.stepMicroseconds.push_back(timer.nsecsElapsed() / 1000);
-        countCommitted(committed);
-    }
-
-    void countCommitted(std::atomic<std::int64_t> &committed)
-    {
         ++m_tally.committed;
         ++committed;
         if (m_onCommitted)

@@ -79,7 +79,9 @@ struct Run
     // Runs on the calling thread while the stations work; they stop when
     // it returns. It sees the steps committed so far.
     std::function<void(const std::atomic<std::int64_t> &committed)> whileRunning;
-    // Called on station `station`'s own thread after each step it committed.
+    // Called on station `station`'s own thread right after each step whose
+    // COMMIT it saw succeed (not for a step found written after an unknown
+    // outcome: that one was committed earlier).
     std::function<void(int station)> onCommitted;
 };
 

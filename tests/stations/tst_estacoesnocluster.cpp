@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ServerAddress.h"
 
 #include <QTest>
 
@@ -40,8 +41,13 @@ class TestEstacoesNoCluster : public QObject
 
     static void pointAtCluster(db::Connection &connection, const QString &database, int station)
     {
-        TestDatabase::configure(connection, database, cluster().port(homeNode(station)));
+        const int home = homeNode(station);
+        TestDatabase::configure(connection, database, cluster().port(home));
         connection.setTimeouts(ConnectSeconds, 60, 60);
+        QList<db::ServerAddress> others;
+        for (int next = 1; next < Nodes; ++next)
+            others.append({u"127.0.0.1"_s, cluster().port((home - 1 + next) % Nodes + 1)});
+        connection.setOtherServers(others);
     }
 
     // A connection to one node whose reads wait until the node applied every
@@ -67,8 +73,8 @@ class TestEstacoesNoCluster : public QObject
 
     // The stations that did not commit a step after `since`, among those `among` picks.
     template<typename Among>
-    static QStringList silentSince(const stationload::CommitTimes &times, stationload::CommitTimes::Clock::time_point since,
-                                   Among among)
+    static QStringList silentSince(const stationload::CommitTimes &times,
+                                   stationload::CommitTimes::Clock::time_point since, Among among)
     {
         QStringList silent;
         for (int station = 1; station <= Stations; ++station)
