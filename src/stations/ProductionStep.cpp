@@ -115,8 +115,10 @@ void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen,
             if (lockWaitSeconds > 0)
                 connection.run(statements::sessionLockWait(lockWaitSeconds), db::Connection::StatementKind::Read);
             // The first read waits while another station records a step on the
-            // item; the second then sees what that station committed.
-            read(query, statements::lockItemVisits(codItem));
+            // item (on a cluster node, also until the node has applied what
+            // the other nodes committed); the second then sees what that
+            // station committed.
+            read(query, connection.causalRead(statements::lockItemVisits(codItem)));
             read(query, statements::latestVisitLocked(codItem));
             VisitSeen now;
             if (!query.isEmpty()) {

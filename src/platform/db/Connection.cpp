@@ -147,6 +147,13 @@ void Connection::applyTlsOptions(st_mysql *handle) const
         mysql_optionsv(handle, MYSQL_OPT_SSL_KEY, QFile::encodeName(m_tls.keyFile).constData());
 }
 
+QString Connection::causalRead(const QString &select) const
+{
+    if (!m_clusterNode)
+        return select;
+    return QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR ") + select;
+}
+
 QString Connection::serverInUse() const
 {
     if (!m_mysql)

@@ -65,6 +65,12 @@ public:
     }
     // The server reached is a Galera cluster node (@@wsrep_on), asked once per opening.
     bool isClusterNode() const { return m_clusterNode; }
+    // A read whose answer decides a write: on a cluster node it first waits
+    // until the node has applied every transaction the cluster committed
+    // before it (wsrep_sync_wait for this statement only), so that it never
+    // sees a state older than what another node's station already wrote.
+    // Elsewhere the statement is unchanged.
+    QString causalRead(const QString &select) const;
     void setPort(unsigned port);
     unsigned port() const { return m_port; }
     void setUserName(const QString &user);
