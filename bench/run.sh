@@ -41,6 +41,7 @@ cmake --build build-bench -j "$(nproc)" --target "${targets[@]}"
 
 server_dir="$repo/build-bench/bench-db"
 cluster_dir="$repo/build-bench/bench-cluster"
+# shellcheck disable=SC2317  # called through the trap
 stop_servers() {
     bash scripts/mariadb.sh stop "$server_dir" || true
     bash scripts/galera.sh stop "$cluster_dir" || true

@@ -39,6 +39,7 @@ configure_and_build() {
 server_dir="$repo/build-test/test-db"
 cluster_dir="$repo/build-test/test-cluster"
 mkdir -p "$repo/build-test"
+# shellcheck disable=SC2317  # called through the trap
 stop_servers() {
     bash scripts/mariadb.sh stop "$server_dir" || true
     bash scripts/galera.sh stop "$cluster_dir" || true

@@ -114,7 +114,8 @@ private:
         using namespace stations;
         const QString code = QString::number(std::uniform_int_distribution<int>(1, m_items)(m_random));
 
-        read(qryEu, statements::visitsOf(code));
+        // The reads the station's screens make "as of now" on a cluster node.
+        read(qryEu, m_connection.causalRead(statements::visitsOf(code)));
         if (qryEu.isEmpty()) {
             ++m_tally.lookupsWithoutVisits;
             throw db::Error(ReadWithoutRows, QStringLiteral("item %1 without visits").arg(code));
@@ -129,7 +130,7 @@ private:
         const OrderItem item{qryAcha.fieldByName(QStringLiteral("coditem")).asString(),
                              qryAcha.fieldByName(QStringLiteral("numped")).asString(),
                              qryAcha.fieldByName(QStringLiteral("codcli")).asString()};
-        read(qryTesta, statements::lastDepartment(item.codItem));
+        read(qryTesta, m_connection.causalRead(statements::lastDepartment(item.codItem)));
 
         // A weight of its own for every step of every station, so that the
         // visits tell which step wrote them.
@@ -144,7 +145,7 @@ private:
             const int next = std::uniform_int_distribution<int>(1, Departments)(m_random);
             const Destination to{QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0')), departmentName(next),
                                  QStringLiteral("0")};
-            read(qryEu, statements::reEntry(item.codItem, to.codReparticao));
+            read(qryEu, m_connection.causalRead(statements::reEntry(item.codItem, to.codReparticao)));
             read(qryEu, statements::openVisits(item.codItem));
             const bool hasOpenVisit = !qryEu.isEmpty();
             const QString openStatus
@@ -223,7 +224,11 @@ private:
                 const QString sql = QStringLiteral("select count(*) from situacao where coditem=") + codItem
                     + QStringLiteral(" and usuario=") + m_connection.quote(m_who.login)
                     + QStringLiteral(" and pesoEntrada=") + weight;
-                const db::ResultSet answer = m_connection.run(sql, db::Connection::StatementKind::Read);
+                // On a cluster node, after every write the cluster committed:
+                // a step committed on a node that died right after may reach
+                // the others only once they have seen it go.
+                const db::ResultSet answer
+                    = m_connection.run(m_connection.causalRead(sql), db::Connection::StatementKind::Read);
                 // A count always has its row; an answer without it is a read
                 // the client library lost on the way: asked again.
                 if (!answer.rows.empty())

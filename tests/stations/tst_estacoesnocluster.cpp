@@ -143,7 +143,8 @@ private Q_SLOTS:
         for (int node = 1; node <= Nodes; ++node) {
             db::Connection onNode;
             openOnNode(onNode, db.name(), node);
-            QCOMPARE(stationload::checkInvariants(onNode, tally.committed), QStringList());
+            const QStringList broken = stationload::checkInvariants(onNode, tally.committed);
+            QVERIFY2(broken.isEmpty(), qPrintable(u"node %1: %2"_s.arg(node).arg(broken.join(u"; "_s))));
             const QStringList rows = stationload::visitRows(onNode);
             if (node == 1) {
                 firstNodeRows = rows;
