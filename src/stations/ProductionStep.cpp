@@ -108,17 +108,17 @@ void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen,
 {
     db::Connection &connection = query.connection();
     try {
-        connection.transaction([&] {
+        // On a cluster node the transaction starts once the node has applied
+        // what the other nodes committed: the item is read as it is now.
+        connection.causalTransaction([&] {
             // Inside the transaction, on the session that takes the locks
             // (nothing inside is sent again on another connection).
             // It changes no data: a connection lost on it leaves nothing written.
             if (lockWaitSeconds > 0)
                 connection.run(statements::sessionLockWait(lockWaitSeconds), db::Connection::StatementKind::Read);
             // The first read waits while another station records a step on the
-            // item (on a cluster node, also until the node has applied what
-            // the other nodes committed); the second then sees what that
-            // station committed.
-            read(query, connection.causalRead(statements::lockItemVisits(codItem)));
+            // item; the second then sees what that station committed.
+            read(query, statements::lockItemVisits(codItem));
             read(query, statements::latestVisitLocked(codItem));
             VisitSeen now;
             if (!query.isEmpty()) {

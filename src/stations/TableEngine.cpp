@@ -61,10 +61,11 @@ QStringList notReplicatedTables(db::Connection &connection)
     QStringList names;
     for (const QString &table : tablesWritten())
         names.append(connection.quote(table));
+    // As of now: a table converted through another node a moment ago counts as converted.
     const db::ResultSet rows = connection.run(
-        QStringLiteral("select table_name, engine from information_schema.tables where table_schema = database()"
-                       " and table_name in (")
-            + names.join(QLatin1Char(',')) + QStringLiteral(") order by table_name"),
+        connection.causalRead(QStringLiteral("select table_name, engine from information_schema.tables"
+                                             " where table_schema = database() and table_name in (")
+                              + names.join(QLatin1Char(',')) + QStringLiteral(") order by table_name")),
         db::Connection::StatementKind::Read);
     QStringList tables;
     for (const db::Row &row : rows.rows) {

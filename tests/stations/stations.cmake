@@ -33,3 +33,6 @@ target_link_libraries(tst_balanca PRIVATE ordem_station_session)
 # by scripts/test.sh), one of them killed and brought back meanwhile.
 ordem_add_test(tst_estacoesnocluster stations/tst_estacoesnocluster.cpp)
 target_link_libraries(tst_estacoesnocluster PRIVATE ordem_station_load)
+
+# A step and the engine notice on a Galera cluster (skipped without one).
+ordem_add_test(tst_passonocluster stations/tst_passonocluster.cpp)

@@ -151,6 +151,8 @@ QString Connection::causalRead(const QString &select) const
 {
     if (!m_clusterNode)
         return select;
+    // For this statement only: the session's other reads (the status board's)
+    // do not pay the wait. Inside a transaction a read does not wait.
     return QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR ") + select;
 }
 
@@ -666,11 +668,26 @@ QByteArrayView RawRows::value(int column) const
 
 void Connection::transaction(const std::function<void()> &body)
 {
+    runTransaction(QStringLiteral("START TRANSACTION"), body);
+}
+
+void Connection::causalTransaction(const std::function<void()> &body)
+{
+    // Asked at the start: a reconnection on the way may reach another kind of server.
+    if (m_inTransaction)
+        throw Error(ErrorCode::NestedTransaction, QStringLiteral("Transação já aberta nesta conexão"),
+                    Error::Outcome::NotSent);
+    ensureUsable(true);
+    runTransaction(causalRead(QStringLiteral("START TRANSACTION")), body);
+}
+
+void Connection::runTransaction(const QString &start, const std::function<void()> &body)
+{
     if (m_inTransaction)
         throw Error(ErrorCode::NestedTransaction, QStringLiteral("Transação já aberta nesta conexão"),
                     Error::Outcome::NotSent);
     // Nothing is written yet, so a broken connection may be retried here.
-    run(QStringLiteral("START TRANSACTION"), StatementKind::Read);
+    run(start, StatementKind::Read);
     m_inTransaction = true;
     m_wroteInTransaction = false;
     try {

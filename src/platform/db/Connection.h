@@ -69,7 +69,8 @@ public:
     // until the node has applied every transaction the cluster committed
     // before it (wsrep_sync_wait for this statement only), so that it never
     // sees a state older than what another node's station already wrote.
-    // Elsewhere the statement is unchanged.
+    // Elsewhere the statement is unchanged. Outside a transaction only:
+    // inside one, the server does not wait (see causalTransaction).
     QString causalRead(const QString &select) const;
     void setPort(unsigned port);
     unsigned port() const { return m_port; }
@@ -133,6 +134,11 @@ public:
     // Inside, a lost connection is never retried; once a write was sent it is
     // reported as an unknown outcome, before that as nothing written.
     void transaction(const std::function<void()> &body);
+    // The same, for a transaction whose reads decide its writes: on a
+    // cluster node its start first waits until the node has applied every
+    // transaction the cluster committed before it (a read inside a
+    // transaction does not wait, see causalRead).
+    void causalTransaction(const std::function<void()> &body);
     bool inTransaction() const { return m_inTransaction; }
     // Whether the server still holds this session's transaction: some
     // refusals (a deadlock, a full lock table) roll the whole transaction
@@ -174,6 +180,7 @@ private:
     RawRows runRawOnce(const QString &sql);
     [[noreturn]] void throwCurrentError(const QString &sql, StatementKind kind, const QElapsedTimer &sent);
     void rollBack();
+    void runTransaction(const QString &start, const std::function<void()> &body);
 
     st_mysql *m_mysql = nullptr;
     QString m_server;
