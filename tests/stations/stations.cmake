@@ -29,7 +29,7 @@ target_link_libraries(tst_estacoesconcorrentes PRIVATE ordem_station_load)
 ordem_add_test(tst_balanca stations/tst_balanca.cpp)
 target_link_libraries(tst_balanca PRIVATE ordem_station_session)
 
-# The same on the three nodes of a Galera cluster (scripts/galera.sh, started
+# Stations at work together on the three nodes of a Galera cluster (scripts/galera.sh, started
 # by scripts/test.sh), one of them killed and brought back meanwhile.
 ordem_add_test(tst_estacoesnocluster stations/tst_estacoesnocluster.cpp)
 target_link_libraries(tst_estacoesnocluster PRIVATE ordem_station_load)
