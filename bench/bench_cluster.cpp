@@ -116,19 +116,6 @@ void resetVisits(unsigned port)
     stationload::resetVisits(admin, Items);
 }
 
-QString errorsOf(const stationload::Tally &tally)
-{
-    QStringList parts;
-    for (const auto &[number, times] : tally.errors)
-        parts.append(QStringLiteral("%1×%2").arg(times).arg(number));
-    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
-}
-
-double ms(std::int64_t micros)
-{
-    return static_cast<double>(micros) / 1000.0;
-}
-
 // What a round left in the database, checked on every server: the
 // invariants, the answers the operators were given, and (on a cluster)
 // the same rows on every node.
@@ -204,7 +191,7 @@ void printRound(const char *set, int stations, const char *where, const Round &r
     const stationload::Tally &t = round.tally;
     std::printf("| %s | %d | %s | %lld | %.1f | %lld | %s | %.2f | %.2f | %s |\n", set, stations, where,
                 static_cast<long long>(t.committed), round.stepsPerSecond(), static_cast<long long>(t.stale),
-                qPrintable(errorsOf(t)), ms(t.latency(0.5)), ms(t.latency(0.99)), qPrintable(round.verdict()));
+                qPrintable(t.errorList()), t.latencyMs(0.5), t.latencyMs(0.99), qPrintable(round.verdict()));
     std::fflush(stdout);
 }
 
@@ -274,7 +261,7 @@ bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes,
                 "errors (times×number) | invariants, rows on every node |\n|---:|---:|---:|---:|---:|---|---|\n");
     std::printf("| %lld | %.1f | %lld | %lld | %lld | %s | %s |\n", static_cast<long long>(round.tally.committed),
                 round.stepsPerSecond(), static_cast<long long>(answers.lost), static_cast<long long>(answers.doubled),
-                static_cast<long long>(answers.writtenAfterAll), qPrintable(errorsOf(round.tally)),
+                static_cast<long long>(answers.writtenAfterAll), qPrintable(round.tally.errorList()),
                 qPrintable(round.verdict()));
     if (round.tally.unknownFoundWritten + round.tally.unknownFoundNotWritten > 0)
         std::printf("\noutcome unknown (connection lost at COMMIT): %lld found written, %lld not written\n",
@@ -348,8 +335,8 @@ bool loginRounds(const Servers &cluster, std::chrono::milliseconds duration)
         });
         std::printf("| %s | %d | %lld | %.1f | %lld | %s | %.2f | %s |\n", name, logins,
                     static_cast<long long>(round.tally.committed), round.stepsPerSecond(),
-                    static_cast<long long>(round.tally.stale), qPrintable(errorsOf(round.tally)),
-                    ms(round.tally.latency(0.99)), qPrintable(round.verdict()));
+                    static_cast<long long>(round.tally.stale), qPrintable(round.tally.errorList()),
+                    round.tally.latencyMs(0.99), qPrintable(round.verdict()));
         std::fflush(stdout);
         allHeld = round.checked.broken.isEmpty() && round.checked.answers.falseAnswers.isEmpty() && allHeld;
     }

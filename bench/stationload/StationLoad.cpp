@@ -277,6 +277,14 @@ std::int64_t Tally::latency(double q) const
     return *nth;
 }
 
+QString Tally::errorList() const
+{
+    QStringList parts;
+    for (const auto &[number, times] : errors)
+        parts.append(QStringLiteral("%1×%2").arg(times).arg(number));
+    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
+}
+
 void prepareWorkshop(db::Connection &admin, int items)
 {
     // The columns the program adds at start-up; already there is no fault.

@@ -68,6 +68,9 @@ struct Tally
     void add(const Tally &other);
     // The step latency at quantile q (0 … 1), in microseconds; 0 without steps.
     std::int64_t latency(double q) const;
+    double latencyMs(double q) const { return static_cast<double>(latency(q)) / 1000.0; }
+    // The errors as "times×number, …"; "—" without any.
+    QString errorList() const;
 };
 
 struct Run
