@@ -43,6 +43,7 @@ mkdir -p "$repo/build-test"
 stop_servers() {
     bash scripts/mariadb.sh stop "$server_dir" || true
     bash scripts/galera.sh stop "$cluster_dir" || true
+    if [[ "$cluster_dir" == /tmp/ordem-test-cluster.* ]]; then rm -rf "$cluster_dir"; fi
 }
 trap stop_servers EXIT
 # Interrupted (Ctrl-C, a CI time limit): the servers stop all the same.
@@ -56,8 +57,13 @@ port="$(bash scripts/mariadb.sh start "$server_dir" --tls | sed -n 's/^port=//p'
 [[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
 
 # The cluster's nodes run as the mysql user when the tests run as root: it
-# must reach the folder.
+# must reach the folder. Where a parent folder keeps it out (a home folder),
+# the cluster lives in a folder of its own under /tmp.
 chmod o+x "$repo/build-test"
+if (($(id -u) == 0)) && ! runuser -u mysql -- test -x "$repo/build-test"; then
+    cluster_dir="$(mktemp -d /tmp/ordem-test-cluster.XXXXXX)"
+    chmod 755 "$cluster_dir"
+fi
 bash scripts/galera.sh start "$cluster_dir" --nodes 3 >/dev/null ||
     { echo "the private Galera cluster did not start" >&2; exit 1; }
 
