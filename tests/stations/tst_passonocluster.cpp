@@ -1,3 +1,4 @@
+#include "support/GaleraNodes.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
@@ -5,7 +6,6 @@
 #include "stations/ProductionStep.h"
 #include "stations/TableEngine.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -15,23 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString clusterDir()
-{
-    return qEnvironmentVariable("ORDEM_TEST_GALERA_DIR");
-}
-
-unsigned nodePort(int node)
-{
-    QFile ports(clusterDir() + u"/node"_s + QString::number(node) + u"/ports"_s);
-    if (!ports.open(QIODevice::ReadOnly))
-        qFatal("no ports file for node %d", node);
-    for (const QByteArray &line : ports.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return line.mid(5).toUInt();
-    }
-    return 0;
-}
-
 // Holds every write of a node's appliers for a while (FLUSH TABLES WITH READ
 // LOCK through the mariadb client): the node lags behind what the others
 // commit meanwhile, as a busy node does.
@@ -40,7 +23,7 @@ class LaggingNode
 public:
     LaggingNode(int node, int seconds)
     {
-        m_client.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR) + u"/scripts/galera.sh"_s, u"sql"_s, clusterDir(),
+        m_client.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR) + u"/scripts/galera.sh"_s, u"sql"_s, galera::clusterDir(),
                                    QString::number(node), u"-e"_s,
                                    u"flush tables with read lock; select sleep(%1); unlock tables"_s.arg(seconds)});
         m_client.waitForStarted();
@@ -68,7 +51,7 @@ class TestPassoNoCluster : public QObject
     {
         auto connection = std::make_unique<db::Connection>();
         TestDatabase::configure(*connection, m_db->name());
-        connection->setPort(nodePort(node));
+        connection->setPort(galera::nodePort(node));
         connection->open();
         return connection;
     }
@@ -76,10 +59,10 @@ class TestPassoNoCluster : public QObject
 private Q_SLOTS:
     void init()
     {
-        if (clusterDir().isEmpty())
+        if (galera::clusterDir().isEmpty())
             QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
         // The suite's schema, made through node 1 (the cluster gives it to all).
-        qputenv("ORDEM_TEST_DB_PORT", QByteArray::number(nodePort(1)));
+        qputenv("ORDEM_TEST_DB_PORT", QByteArray::number(galera::nodePort(1)));
         m_db = std::make_unique<TestDatabase>(u"cluster"_s);
     }
 

@@ -1,0 +1,36 @@
+#include "support/GaleraNodes.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace galera {
+
+QString clusterDir()
+{
+    return qEnvironmentVariable("ORDEM_TEST_GALERA_DIR");
+}
+
+unsigned nodePort(int node)
+{
+    QFile ports(clusterDir() + QStringLiteral("/node") + QString::number(node) + QStringLiteral("/ports"));
+    if (!ports.open(QIODevice::ReadOnly))
+        qFatal("no ports file for node %d", node);
+    for (const QByteArray &line : ports.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return line.mid(5).toUInt();
+    }
+    qFatal("no client port for node %d", node);
+}
+
+QString sql(int node, const QString &statement)
+{
+    QProcess client;
+    client.start(QStringLiteral("bash"), {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/galera.sh"), QStringLiteral("sql"),
+                                          clusterDir(), QString::number(node), QStringLiteral("-N"),
+                                          QStringLiteral("-B"), QStringLiteral("-e"), statement});
+    if (!client.waitForFinished(60000) || client.exitCode() != 0)
+        qFatal("galera.sh sql failed: %s", client.readAllStandardError().constData());
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed().replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+} // namespace galera
