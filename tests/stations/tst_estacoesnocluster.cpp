@@ -2,6 +2,7 @@
 #include "StationInvariants.h"
 #include "StationLoad.h"
 
+#include "support/GaleraNodes.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
@@ -34,10 +35,7 @@ class TestEstacoesNoCluster : public QObject
     static int homeNode(int station) { return (station - 1) % Nodes + 1; }
 
     // The cluster scripts/test.sh started.
-    static stationload::PrivateCluster cluster()
-    {
-        return stationload::PrivateCluster(qEnvironmentVariable("ORDEM_TEST_GALERA_DIR"));
-    }
+    static stationload::PrivateCluster cluster() { return stationload::PrivateCluster(galera::clusterDir()); }
 
     static void pointAtCluster(db::Connection &connection, const QString &database, int station)
     {
@@ -86,7 +84,7 @@ class TestEstacoesNoCluster : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("ORDEM_TEST_GALERA_DIR"))
+        if (galera::clusterDir().isEmpty())
             QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
         QCOMPARE(cluster().nodeCount(), Nodes);
     }

@@ -1,6 +1,7 @@
 #include "support/GaleraNodes.h"
 
-#include <QFile>
+#include "PrivateCluster.h"
+
 #include <QProcess>
 
 namespace galera {
@@ -12,14 +13,7 @@ QString clusterDir()
 
 unsigned nodePort(int node)
 {
-    QFile ports(clusterDir() + QStringLiteral("/node") + QString::number(node) + QStringLiteral("/ports"));
-    if (!ports.open(QIODevice::ReadOnly))
-        qFatal("no ports file for node %d", node);
-    for (const QByteArray &line : ports.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return line.mid(5).toUInt();
-    }
-    qFatal("no client port for node %d", node);
+    return stationload::PrivateCluster(clusterDir()).port(node);
 }
 
 QString sql(int node, const QString &statement)
