@@ -5,8 +5,6 @@
 #include "platform/widgets/DbText.h"
 #include "platform/widgets/PictureButton.h"
 
-#include <QProcess>
-
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +27,11 @@ private Q_SLOTS:
         // The register's workstation on node 1.
         qputenv("ORDEM_TEST_DB_PORT", QByteArray::number(galera::nodePort(1)));
         m_fixture = std::make_unique<ProductFixture>();
+        // Node 2 listed after it, as database/hosts lists it: the connection
+        // then asks whether it is on a cluster.
+        m_fixture->connection.setOtherServers({{u"127.0.0.1"_s, galera::nodePort(2)}});
+        m_fixture->connection.close();
+        m_fixture->connection.open();
     }
 
     void cleanup() { m_fixture.reset(); }
@@ -56,11 +59,7 @@ private Q_SLOTS:
 
         // Node 1 lags behind while a workstation on node 2 saves its product
         // with the same code: node 1 learns of it only as the save goes out.
-        QProcess lag;
-        lag.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR) + u"/scripts/galera.sh"_s, u"sql"_s, galera::clusterDir(),
-                              u"1"_s, u"-e"_s, u"flush tables with read lock; select sleep(2); unlock tables"_s});
-        QVERIFY(lag.waitForStarted());
-        QTest::qWait(800);
+        auto lagging = std::make_unique<galera::LaggingNode>(1, 2);
         db::Connection other;
         TestDatabase::configure(other, m_fixture->db.name());
         other.setPort(galera::nodePort(2));
@@ -69,7 +68,7 @@ private Q_SLOTS:
                   db::Connection::StatementKind::Write);
 
         tela->btnSalvar->click();
-        lag.waitForFinished(60000);
+        lagging.reset();
         QCOMPARE(m_fixture->seam.texts(),
                  QStringList{u"O código 58 já foi usado por outro produto, gravado em outra estação.\r"
                              "O produto não foi gravado: ele recebeu o código 59 e continua na tela.\r"
