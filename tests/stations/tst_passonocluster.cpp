@@ -1,3 +1,4 @@
+#include "support/GaleraNodes.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
@@ -5,55 +6,11 @@
 #include "stations/ProductionStep.h"
 #include "stations/TableEngine.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QString clusterDir()
-{
-    return qEnvironmentVariable("ORDEM_TEST_GALERA_DIR");
-}
-
-unsigned nodePort(int node)
-{
-    QFile ports(clusterDir() + u"/node"_s + QString::number(node) + u"/ports"_s);
-    if (!ports.open(QIODevice::ReadOnly))
-        qFatal("no ports file for node %d", node);
-    for (const QByteArray &line : ports.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return line.mid(5).toUInt();
-    }
-    return 0;
-}
-
-// Holds every write of a node's appliers for a while (FLUSH TABLES WITH READ
-// LOCK through the mariadb client): the node lags behind what the others
-// commit meanwhile, as a busy node does.
-class LaggingNode
-{
-public:
-    LaggingNode(int node, int seconds)
-    {
-        m_client.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR) + u"/scripts/galera.sh"_s, u"sql"_s, clusterDir(),
-                                   QString::number(node), u"-e"_s,
-                                   u"flush tables with read lock; select sleep(%1); unlock tables"_s.arg(seconds)});
-        m_client.waitForStarted();
-        QTest::qWait(800); // the lock taken
-    }
-
-    ~LaggingNode() { m_client.waitForFinished(60000); }
-
-private:
-    QProcess m_client;
-};
-
-} // namespace
 
 // What the program writes on a Galera cluster, on the cluster that the test
 // run started (scripts/galera.sh; ORDEM_TEST_GALERA_DIR): the suite's schema
@@ -68,7 +25,10 @@ class TestPassoNoCluster : public QObject
     {
         auto connection = std::make_unique<db::Connection>();
         TestDatabase::configure(*connection, m_db->name());
-        connection->setPort(nodePort(node));
+        connection->setPort(galera::nodePort(node));
+        // The other nodes listed, as database/hosts lists them: the
+        // connection then asks whether it is on a cluster.
+        connection->setOtherServers({{u"127.0.0.1"_s, galera::nodePort(node % 3 + 1)}});
         connection->open();
         return connection;
     }
@@ -76,10 +36,10 @@ class TestPassoNoCluster : public QObject
 private Q_SLOTS:
     void init()
     {
-        if (clusterDir().isEmpty())
+        if (galera::clusterDir().isEmpty())
             QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
         // The suite's schema, made through node 1 (the cluster gives it to all).
-        qputenv("ORDEM_TEST_DB_PORT", QByteArray::number(nodePort(1)));
+        qputenv("ORDEM_TEST_DB_PORT", QByteArray::number(galera::nodePort(1)));
         m_db = std::make_unique<TestDatabase>(u"cluster"_s);
     }
 
@@ -138,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(nodeOne->isClusterNode());
 
         {
-            const LaggingNode lagging(1, 2);
+            const galera::LaggingNode lagging(1, 2);
             stations::recordStep(queryB, u"10"_s, seen, stepBy(u"B"_s));
             try {
                 stations::recordStep(queryA, u"10"_s, seen, stepBy(u"A"_s));

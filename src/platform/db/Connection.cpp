@@ -225,7 +225,11 @@ st_mysql *Connection::connectTo(const ServerAddress &server)
                     Error::Outcome::NotSent);
     }
     // A cluster node lets a login in before it may run statements. MySQL has
-    // no such variable (1193), and a plain MariaDB says 0.
+    // no such variable (1193), and a plain MariaDB says 0. Asked only with a
+    // list of servers: a single server's openings send nothing more than
+    // they always did.
+    if (m_otherServers.isEmpty())
+        return handle;
     try {
         m_clusterNode = firstValue(handle, "SELECT @@wsrep_on").value_or(QString()) == QLatin1String("1");
         if (m_clusterNode && firstValue(handle, "SHOW STATUS LIKE 'wsrep_ready'", 1) != QStringLiteral("ON"))

@@ -63,7 +63,8 @@ public:
     {
         m_onFailover = std::move(observer);
     }
-    // The server reached is a Galera cluster node (@@wsrep_on), asked once per opening.
+    // The server reached is a Galera cluster node (@@wsrep_on), asked once
+    // per opening when there are other servers (false without them).
     bool isClusterNode() const { return m_clusterNode; }
     // A read whose answer decides a write: on a cluster node it first waits
     // until the node has applied every transaction the cluster committed

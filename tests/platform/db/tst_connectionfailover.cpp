@@ -1,11 +1,10 @@
 #include "support/FaultProxy.h"
+#include "support/GaleraNodes.h"
 #include "support/TestDatabase.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
@@ -47,30 +46,18 @@ QString at(unsigned port)
     return u"127.0.0.1:"_s + QString::number(port);
 }
 
-// The Galera cluster of scripts/galera.sh that the test run started, when
-// it did (ORDEM_TEST_GALERA_DIR): its nodes' ports and their SQL.
+// The cluster's nodes, for the tests that need one.
 class Cluster
 {
 public:
     static std::optional<Cluster> given()
     {
-        const QString dir = qEnvironmentVariable("ORDEM_TEST_GALERA_DIR");
-        if (dir.isEmpty())
+        if (galera::clusterDir().isEmpty())
             return std::nullopt;
-        return Cluster(dir);
+        return Cluster();
     }
 
-    unsigned port(int node) const
-    {
-        QFile ports(m_dir + u"/node"_s + QString::number(node) + u"/ports"_s);
-        if (!ports.open(QIODevice::ReadOnly))
-            qFatal("no ports file for node %d", node);
-        for (const QByteArray &line : ports.readAll().split('\n')) {
-            if (line.startsWith("port="))
-                return line.mid(5).toUInt();
-        }
-        return 0;
-    }
+    unsigned port(int node) const { return galera::nodePort(node); }
 
     // A root connection to one node, for the test's own statements.
     std::unique_ptr<db::Connection> admin(int node) const
@@ -83,44 +70,23 @@ public:
     }
 
     // Cuts a node off the others (it leaves the primary component and
-    // refuses statements with 1047) or lets it back, and waits for it. Through
-    // the mariadb client: the program's connection does not open on a node
-    // that is not ready.
+    // refuses statements with 1047) or lets it back, and waits for it.
+    // Through the mariadb client: the program's connection does not open on
+    // a node that is not ready.
     void isolate(int node, bool isolated) const
     {
-        sql(node, u"set global wsrep_provider_options = 'gmcast.isolate="_s + (isolated ? u'1' : u'0') + u'\'');
-        const QString wanted = isolated ? u"OFF"_s : u"ON 3"_s;
+        galera::sql(node, u"set global wsrep_provider_options = 'gmcast.isolate="_s + (isolated ? u'1' : u'0') + u'\'');
         for (int waited = 0; waited < 300; ++waited) {
-            const QString state = sql(node, u"select (select variable_value from information_schema.global_status "
-                                              "where variable_name = 'wsrep_ready'), (select variable_value from "
-                                              "information_schema.global_status where variable_name = "
-                                              "'wsrep_cluster_size')"_s);
-            if (isolated ? state.startsWith(wanted) : state == wanted)
+            const QString state = galera::sql(
+                node, u"select (select variable_value from information_schema.global_status where variable_name = "
+                      "'wsrep_ready'), (select variable_value from information_schema.global_status where "
+                      "variable_name = 'wsrep_cluster_size')"_s);
+            if (isolated ? state.startsWith(u"OFF"_s) : state == u"ON 3"_s)
                 return;
             QTest::qWait(100);
         }
         qFatal("node %d did not become %s", node, isolated ? "isolated" : "whole");
     }
-
-private:
-    explicit Cluster(const QString &dir)
-        : m_dir(dir)
-    {
-    }
-
-    // The answer of the mariadb client as root on a node, its columns
-    // joined by a space.
-    QString sql(int node, const QString &statement) const
-    {
-        QProcess client;
-        client.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR) + u"/scripts/galera.sh"_s, u"sql"_s, m_dir,
-                                 QString::number(node), u"-N"_s, u"-B"_s, u"-e"_s, statement});
-        if (!client.waitForFinished(60000) || client.exitCode() != 0)
-            qFatal("galera.sh sql failed: %s", client.readAllStandardError().constData());
-        return QString::fromUtf8(client.readAllStandardOutput()).trimmed().replace(u'\t', u' ');
-    }
-
-    QString m_dir;
 };
 
 } // namespace
