@@ -57,19 +57,6 @@ QString cargaDaMaquina()
     return QString::fromLatin1(arquivo.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
-QString erros(const stationload::Tally &t)
-{
-    QStringList partes;
-    for (const auto &[numero, vezes] : t.errors)
-        partes.append(QStringLiteral("%1×%2").arg(vezes).arg(numero));
-    return partes.isEmpty() ? QStringLiteral("—") : partes.join(QStringLiteral(", "));
-}
-
-double ms(std::int64_t micros)
-{
-    return static_cast<double>(micros) / 1000.0;
-}
-
 // Runs one round on fresh visits, prints its line, and tells whether the
 // invariants held.
 bool rodada(db::Connection &admin, const char *conjunto, int estacoes, int itens, std::chrono::milliseconds duracao,
@@ -80,7 +67,7 @@ bool rodada(db::Connection &admin, const char *conjunto, int estacoes, int itens
     run.stations = estacoes;
     run.items = itens;
     run.seed = static_cast<std::uint32_t>(estacoes * 7 + itens);
-    run.configure = [](db::Connection &conexao) { configura(conexao, Banco); };
+    run.configure = [](db::Connection &conexao, int) { configura(conexao, Banco); };
     run.whileRunning = durante ? durante : stationload::runFor(duracao);
     const QString cargaAntes = cargaDaMaquina();
     QElapsedTimer relogio;
@@ -90,7 +77,7 @@ bool rodada(db::Connection &admin, const char *conjunto, int estacoes, int itens
     const QStringList quebradas = stationload::checkInvariants(admin, t.committed);
     std::printf("| %s | %d | %lld | %.1f | %lld | %s | %.2f | %.2f | %s → %s | %s |\n", conjunto, estacoes,
                 static_cast<long long>(t.committed), static_cast<double>(t.committed) / segundos,
-                static_cast<long long>(t.stale), qPrintable(erros(t)), ms(t.latency(0.5)), ms(t.latency(0.99)),
+                static_cast<long long>(t.stale), qPrintable(t.errorList()), t.latencyMs(0.5), t.latencyMs(0.99),
                 qPrintable(cargaAntes), qPrintable(cargaDaMaquina()),
                 quebradas.isEmpty() ? "hold" : qPrintable(quebradas.join(QStringLiteral("; "))));
     if (t.unknownFoundWritten + t.unknownFoundNotWritten > 0)

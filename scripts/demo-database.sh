@@ -4,9 +4,12 @@
 #
 #   scripts/demo-database.sh load DIR DATABASE    create DATABASE on the private
 #                                                 server in DIR and fill it with the demo data
-#   scripts/demo-database.sh workstation PROGRAM_DIR PORT DATABASE
+#                                                 (DIR may hold a private cluster of
+#                                                 scripts/galera.sh: loaded through node 1)
+#   scripts/demo-database.sh workstation PROGRAM_DIR PORT DATABASE [HOSTS]
 #                                                 sys.txt, banco.txt and ordem-producao.ini
-#                                                 (the repository's, with PORT) in PROGRAM_DIR
+#                                                 (the repository's, with PORT, and HOSTS
+#                                                 as [database] hosts when given) in PROGRAM_DIR
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,7 +24,11 @@ sql_literal() {
 
 load() {
     local dir="$1" database="$2"
-    sql() { "$mariadb_sh" sql "$dir" "$@"; }
+    if [[ -f "$dir/nodes" ]]; then
+        sql() { "$repo_root/scripts/galera.sh" sql "$dir" 1 "$@"; }
+    else
+        sql() { "$mariadb_sh" sql "$dir" "$@"; }
+    fi
     sql -e "CREATE DATABASE $database CHARACTER SET latin1 COLLATE latin1_swedish_ci"
     sql "$database" <"$repo_root/tests/fixtures/schema.sql"
     sql "$database" <"$repo_root/demo/demo-data.sql"
@@ -36,29 +43,37 @@ load() {
 }
 
 workstation() {
-    local program_dir="$1" port="$2" database="$3"
+    local program_dir="$1" port="$2" database="$3" hosts="${4:-}"
     mkdir -p "$program_dir"
     printf '127.0.0.1\n' >"$program_dir/sys.txt"
     printf '%s\n' "$database" >"$program_dir/banco.txt"
-    awk -v port="$port" '
+    # port= (and hosts= when given) where [database] sets its port, in place
+    # of the file's own.
+    awk -v port="$port" -v hosts="$hosts" '
+        function ours() {
+            print "port=" port
+            if (hosts != "") print "hosts=" hosts
+            done = 1
+        }
         /^[[:space:]]*\[/ {
-            if (section == "database" && !done) { print "port=" port; done = 1 }
+            if (section == "database" && !done) ours()
             section = $0
             gsub(/[[:space:]\[\]]/, "", section)
             print
             next
         }
         section == "database" && /^[[:space:]]*port[[:space:]]*=/ {
-            if (!done) { print "port=" port; done = 1 }
+            if (!done) ours()
             next
         }
+        section == "database" && hosts != "" && /^[[:space:]]*hosts[[:space:]]*=/ { next }
         { print }
-        END { if (!done) { if (section != "database") print "[database]"; print "port=" port } }
+        END { if (!done) { if (section != "database") print "[database]"; ours() } }
     ' "$repo_root/config/ordem-producao.ini" >"$program_dir/ordem-producao.ini"
 }
 
 case "${1:-}" in
 load) shift; load "$@" ;;
 workstation) shift; workstation "$@" ;;
-*) echo "usage: scripts/demo-database.sh load DIR DATABASE | workstation PROGRAM_DIR PORT DATABASE" >&2; exit 2 ;;
+*) echo "usage: scripts/demo-database.sh load DIR DATABASE | workstation PROGRAM_DIR PORT DATABASE [HOSTS]" >&2; exit 2 ;;
 esac

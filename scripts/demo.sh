@@ -4,12 +4,18 @@
 # ordem_demo, and runs the program against it. Everything the demo writes
 # stays inside build/.
 #
-# Usage: scripts/demo.sh [--no-run] [--reset]
+# Usage: scripts/demo.sh [--no-run] [--reset] [--cluster]
 #   --no-run  prepare everything but do not start the program; the server is
 #             left running (stop it with: scripts/mariadb.sh stop build/demo-db).
 #             Also: DEMO_NO_RUN=1.
 #   --reset   drop and reload the demo database (its times are relative to the
 #             moment it was loaded, so reload it to get the same picture again).
+#   --cluster the same on a private three-node MariaDB Galera cluster in
+#             build/demo-cluster (scripts/galera.sh) in place of the single
+#             server: the program's settings name node 1 as its server and
+#             nodes 2 and 3 in [database] hosts, so that it goes on on another
+#             node when its own stops (try: scripts/galera.sh kill
+#             build/demo-cluster 1, and restart ... 1 to bring it back).
 set -euo pipefail
 
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -19,10 +25,12 @@ cd "$repo_root"
 no_run="${DEMO_NO_RUN:-0}"
 [[ "$no_run" == "1" ]] || no_run=0
 reset=0
+cluster=0
 for arg in "$@"; do
     case "$arg" in
     --no-run) no_run=1 ;;
     --reset) reset=1 ;;
+    --cluster) cluster=1 ;;
     -h | --help)
         sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
         exit 0
@@ -40,10 +48,23 @@ demo_root="$build_dir/demo-root"
 program="$build_dir/ordem-producao"
 database=ordem_demo
 mariadb_sh="$repo_root/scripts/mariadb.sh"
+galera_sh="$repo_root/scripts/galera.sh"
+if ((cluster)); then
+    db_dir="$build_dir/demo-cluster"
+    server_script="$galera_sh"
+    stop_command="scripts/galera.sh stop build/demo-cluster"
+else
+    server_script="$mariadb_sh"
+    stop_command="scripts/mariadb.sh stop build/demo-db"
+fi
 
 say() { echo "demo: $*"; }
 
-sql() { "$mariadb_sh" sql "$db_dir" "$@"; }
+if ((cluster)); then
+    sql() { "$galera_sh" sql "$db_dir" 1 "$@"; }
+else
+    sql() { "$mariadb_sh" sql "$db_dir" "$@"; }
+fi
 
 "$repo_root/scripts/install-deps.sh"
 
@@ -62,8 +83,26 @@ if [[ ! -x "$program" ]]; then
     exit 1
 fi
 
-say "starting the private database server in build/demo-db"
-start_output="$("$mariadb_sh" start "$db_dir")"
+hosts=""
+if ((cluster)); then
+    say "starting the private three-node cluster in build/demo-cluster"
+    # As root the nodes run as the mysql user, which must reach the folder.
+    chmod o+x "$build_dir"
+    start_output="$("$galera_sh" start "$db_dir" --nodes 3)"
+    # Node 1 is the workstation's server (sys.txt and port); the others are
+    # its [database] hosts.
+    for node in 2 3; do
+        node_port="$(sed -n "s/^node${node}_port=//p" <<<"$start_output")"
+        [[ "$node_port" =~ ^[0-9]+$ ]] || {
+            echo "demo: the cluster gave no port for node $node ($start_output)" >&2
+            exit 1
+        }
+        hosts+="${hosts:+,}127.0.0.1:$node_port"
+    done
+else
+    say "starting the private database server in build/demo-db"
+    start_output="$("$mariadb_sh" start "$db_dir")"
+fi
 port="${start_output##*port=}"
 [[ "$port" =~ ^[0-9]+$ ]] || {
     echo "demo: the database server gave no port ($start_output)" >&2
@@ -80,7 +119,7 @@ cleanup() {
         sql -e "DROP DATABASE IF EXISTS $database" >/dev/null 2>&1 || true
     fi
     if ((stop_server)); then
-        "$mariadb_sh" stop "$db_dir"
+        "$server_script" stop "$db_dir"
     fi
 }
 trap cleanup EXIT
@@ -104,7 +143,7 @@ fi
 
 # The workstation files beside the program: server, database, settings (the
 # demo shows the main window's hidden PRODUTOS button).
-"$repo_root/scripts/demo-database.sh" workstation "$build_dir" "$port" "$database"
+"$repo_root/scripts/demo-database.sh" workstation "$build_dir" "$port" "$database" "$hosts"
 sed -i 's/^showProducts=.*/showProducts=true/' "$build_dir/ordem-producao.ini"
 
 # The folder that stands for drive C: (bkp, temp, windows\temp) of the workstation.
@@ -147,7 +186,7 @@ echo
 
 if ((no_run)); then
     say "ready; the program is $program, the server stays running"
-    say "stop it with: scripts/mariadb.sh stop build/demo-db"
+    say "stop it with: $stop_command"
     echo "port=$port"
     exit 0
 fi

@@ -453,6 +453,21 @@ node_state() {
                     value["wsrep_ready"], value["wsrep_cluster_status"] }' <<<"$answer"
 }
 
+# Waits until node $1, just bootstrapped and its root still without a
+# password, is ready for statements: it accepts connections before that, and
+# answers them with 1047 ("WSREP has not yet prepared node") meanwhile, the
+# longer the busier the machine.
+wait_until_ready_before_password() {
+    local k="$1" ready
+    while ((SECONDS < deadline)); do
+        ready="$(timeout 10 mariadb --no-defaults --socket="$(socket_of "$k")" --user=root --batch \
+            --skip-column-names -e "SHOW GLOBAL STATUS LIKE 'wsrep_ready'" 2>/dev/null | cut -f2)" || true
+        [[ "$ready" == ON ]] && return 0
+        sleep 0.5
+    done
+    die "node $k did not become ready within $timeout s (ORDEM_GALERA_TIMEOUT)"
+}
+
 # Waits until each of the nodes given is Synced, ready and in one primary
 # component of as many nodes.
 wait_until_synced() {
@@ -570,6 +585,7 @@ cmd_start() {
         mark_safe_to_bootstrap "$bootstrap"
         start_node "$bootstrap" bootstrap
         if ((fresh)); then
+            wait_until_ready_before_password "$bootstrap"
             secure_root "$(socket_of "$bootstrap")"
         else
             check_root "$(socket_of "$bootstrap")" "$(node_dir "$bootstrap")"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and runs every test against a private MariaDB server:
-# once in a normal build (warnings are errors), once under AddressSanitizer
+# Builds the program and runs every test against a private MariaDB server
+# and a private three-node Galera cluster (scripts/galera.sh, for the tests
+# of the program on a cluster): once in a normal build (warnings are errors),
+# once under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and, as root, the Debian package's cycle
 # (tests/packaging/package-cycle.sh). Exits non-zero when anything failed.
 #
@@ -35,9 +37,18 @@ configure_and_build() {
 }
 
 server_dir="$repo/build-test/test-db"
+cluster_dir="$repo/build-test/test-cluster"
 mkdir -p "$repo/build-test"
-stop_server() { bash scripts/mariadb.sh stop "$server_dir" || true; }
-trap stop_server EXIT
+# shellcheck disable=SC2317  # called through the trap
+stop_servers() {
+    bash scripts/mariadb.sh stop "$server_dir" || true
+    bash scripts/galera.sh stop "$cluster_dir" || true
+    if [[ "$cluster_dir" == /tmp/ordem-test-cluster.* ]]; then rm -rf "$cluster_dir"; fi
+}
+trap stop_servers EXIT
+# Interrupted (Ctrl-C, a CI time limit): the servers stop all the same.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 configure_and_build build-test
 # With TLS offered (test certificates in $server_dir/tls): the program's
@@ -45,7 +56,19 @@ configure_and_build build-test
 port="$(bash scripts/mariadb.sh start "$server_dir" --tls | sed -n 's/^port=//p')"
 [[ -n "$port" ]] || { echo "the private MariaDB server did not start" >&2; exit 1; }
 
-export ORDEM_TEST_DB_PORT="$port" ORDEM_TEST_DB_DIR="$server_dir" QT_QPA_PLATFORM=offscreen
+# The cluster's nodes run as the mysql user when the tests run as root: it
+# must reach the folder. Where a parent folder keeps it out (a home folder),
+# the cluster lives in a folder of its own under /tmp.
+chmod o+x "$repo/build-test"
+if (($(id -u) == 0)) && ! runuser -u mysql -- test -x "$repo/build-test"; then
+    cluster_dir="$(mktemp -d /tmp/ordem-test-cluster.XXXXXX)"
+    chmod 755 "$cluster_dir"
+fi
+bash scripts/galera.sh start "$cluster_dir" --nodes 3 >/dev/null ||
+    { echo "the private Galera cluster did not start" >&2; exit 1; }
+
+export ORDEM_TEST_DB_PORT="$port" ORDEM_TEST_DB_DIR="$server_dir" ORDEM_TEST_GALERA_DIR="$cluster_dir" \
+    QT_QPA_PLATFORM=offscreen
 
 status=0
 echo "== tests (build-test)"

@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
+#include <QHash>
+
 namespace stationload {
 
 namespace {
@@ -68,6 +70,50 @@ QStringList checkInvariants(db::Connection &connection, std::int64_t committedSt
                QStringLiteral("select count(*) from ") + Chain
                    + QStringLiteral(" where nextVisit is not null and not (nextWeight <=> pesoSaida)"));
     return broken;
+}
+
+AnswerCheck checkAnswers(db::Connection &connection, const std::vector<Answer> &answers)
+{
+    QHash<QString, int> opened;
+    const db::ResultSet visits = connection.run(QStringLiteral("select usuario, pesoEntrada from situacao"),
+                                                db::Connection::StatementKind::Read);
+    for (const db::Row &visit : visits.rows)
+        ++opened[visit.at(0).value_or(QString()) + QLatin1Char('|') + visit.at(1).value_or(QString())];
+
+    AnswerCheck check;
+    for (const Answer &answer : answers) {
+        const int found = opened.value(answer.login + QLatin1Char('|') + answer.weight);
+        std::int64_t *wrong = nullptr;
+        if (answer.told == Told::Written && found == 0)
+            wrong = &check.lost;
+        else if (answer.told == Told::Written && found > 1)
+            wrong = &check.doubled;
+        else if (answer.told == Told::NothingWritten && found > 0)
+            wrong = &check.writtenAfterAll;
+        if (!wrong)
+            continue;
+        ++*wrong;
+        check.falseAnswers.append(QStringLiteral("%1, weight %2: told %3, %4 visits opened")
+                                      .arg(answer.login, answer.weight,
+                                           answer.told == Told::Written ? QStringLiteral("written")
+                                                                        : QStringLiteral("nothing written"))
+                                      .arg(found));
+    }
+    return check;
+}
+
+QStringList visitRows(db::Connection &connection)
+{
+    const db::ResultSet visits = connection.run(QStringLiteral("select * from situacao order by codSituacao"),
+                                                db::Connection::StatementKind::Read);
+    QStringList lines;
+    for (const db::Row &visit : visits.rows) {
+        QStringList values;
+        for (const db::Value &value : visit)
+            values.append(value.value_or(QStringLiteral("NULL")));
+        lines.append(values.join(QLatin1Char('|')));
+    }
+    return lines;
 }
 
 } // namespace stationload

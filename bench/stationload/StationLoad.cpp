@@ -50,6 +50,12 @@ bool serverAway(const db::Error &error)
     return error.connectionLost() || error.outcome() == db::Error::Outcome::NotSent;
 }
 
+// Whether the text the screen shows tells the operator that nothing was written.
+Told toldBy(const QString &shown)
+{
+    return shown.contains(QLatin1String("Nada foi gravado")) ? Told::NothingWritten : Told::Unsure;
+}
+
 // One station: its own connection and operator, as a workstation at the
 // station all day.
 class Station
@@ -60,8 +66,9 @@ public:
         , m_items(run.items)
         , m_random(run.seed * 1000003u + static_cast<std::uint32_t>(number))
         , m_who{QStringLiteral("EST%1").arg(number, 2, 10, QLatin1Char('0')), QString::number(number)}
+        , m_onCommitted(run.onCommitted)
     {
-        run.configure(m_connection);
+        run.configure(m_connection, number);
     }
 
     void work(const std::atomic<bool> &stop, std::atomic<std::int64_t> &committed)
@@ -107,9 +114,12 @@ private:
         using namespace stations;
         const QString code = QString::number(std::uniform_int_distribution<int>(1, m_items)(m_random));
 
-        read(qryEu, statements::visitsOf(code));
-        if (qryEu.isEmpty())
+        // The reads the station's screens make "as of now" on a cluster node.
+        read(qryEu, m_connection.causalRead(statements::visitsOf(code)));
+        if (qryEu.isEmpty()) {
+            ++m_tally.lookupsWithoutVisits;
             throw db::Error(ReadWithoutRows, QStringLiteral("item %1 without visits").arg(code));
+        }
         read(qryAcha, statements::itemRow(code));
         read(qryEu, statements::visitsLatestFirst(code));
         const auto latest = [&](const char *column) { return qryEu.fieldByName(QLatin1String(column)); };
@@ -120,7 +130,7 @@ private:
         const OrderItem item{qryAcha.fieldByName(QStringLiteral("coditem")).asString(),
                              qryAcha.fieldByName(QStringLiteral("numped")).asString(),
                              qryAcha.fieldByName(QStringLiteral("codcli")).asString()};
-        read(qryTesta, statements::lastDepartment(item.codItem));
+        read(qryTesta, m_connection.causalRead(statements::lastDepartment(item.codItem)));
 
         // A weight of its own for every step of every station, so that the
         // visits tell which step wrote them.
@@ -135,7 +145,7 @@ private:
             const int next = std::uniform_int_distribution<int>(1, Departments)(m_random);
             const Destination to{QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0')), departmentName(next),
                                  QStringLiteral("0")};
-            read(qryEu, statements::reEntry(item.codItem, to.codReparticao));
+            read(qryEu, m_connection.causalRead(statements::reEntry(item.codItem, to.codReparticao)));
             read(qryEu, statements::openVisits(item.codItem));
             const bool hasOpenVisit = !qryEu.isEmpty();
             const QString openStatus
@@ -165,16 +175,20 @@ private:
 
         QElapsedTimer timer;
         timer.start();
+        Answer &answer = m_tally.answers.emplace_back(Answer{m_who.login, weight, Told::Unsure});
         try {
             recordStep(qryEu, item.codItem, seen, step, StationLockWaitSeconds);
         } catch (const ItemMovedElsewhere &) {
+            answer.told = toldBy(ItemMovedElsewhere::message());
             ++m_tally.stale;
             return;
         } catch (const ItemInUseElsewhere &inUse) {
             // A lock wait or a deadlock: nothing was written, the operator tries again.
+            answer.told = toldBy(ItemInUseElsewhere::message());
             ++m_tally.errors[inUse.cause().number()];
             return;
         } catch (const db::Error &error) {
+            answer.told = toldBy(error.userMessage());
             ++m_tally.errors[error.number()];
             if (error.outcome() == db::Error::Outcome::Unknown || error.connectionLost()) {
                 if (!foundWritten(item.codItem, weight)) {
@@ -182,6 +196,7 @@ private:
                     return;
                 }
                 ++m_tally.unknownFoundWritten;
+                // Written before the connection went: no news of when.
                 ++m_tally.committed;
                 ++committed;
             }
@@ -189,9 +204,12 @@ private:
                 std::this_thread::sleep_for(50ms);
             return;
         }
+        answer.told = Told::Written;
         m_tally.stepMicroseconds.push_back(timer.nsecsElapsed() / 1000);
         ++m_tally.committed;
         ++committed;
+        if (m_onCommitted)
+            m_onCommitted(m_number);
     }
 
     // After a step whose outcome is unknown (the connection went during the
@@ -206,7 +224,11 @@ private:
                 const QString sql = QStringLiteral("select count(*) from situacao where coditem=") + codItem
                     + QStringLiteral(" and usuario=") + m_connection.quote(m_who.login)
                     + QStringLiteral(" and pesoEntrada=") + weight;
-                const db::ResultSet answer = m_connection.run(sql, db::Connection::StatementKind::Read);
+                // On a cluster node, after every write the cluster committed:
+                // a step committed on a node that died right after may reach
+                // the others only once they have seen it go.
+                const db::ResultSet answer
+                    = m_connection.run(m_connection.causalRead(sql), db::Connection::StatementKind::Read);
                 // A count always has its row; an answer without it is a read
                 // the client library lost on the way: asked again.
                 if (!answer.rows.empty())
@@ -223,6 +245,7 @@ private:
     const int m_items;
     std::mt19937 m_random;
     const stations::Operator m_who;
+    const std::function<void(int)> m_onCommitted;
     db::Connection m_connection;
     std::int64_t m_steps = 0;
     Tally m_tally;
@@ -236,9 +259,11 @@ void Tally::add(const Tally &other)
     stale += other.stale;
     unknownFoundWritten += other.unknownFoundWritten;
     unknownFoundNotWritten += other.unknownFoundNotWritten;
+    lookupsWithoutVisits += other.lookupsWithoutVisits;
     for (const auto &[number, times] : other.errors)
         errors[number] += times;
     stepMicroseconds.insert(stepMicroseconds.end(), other.stepMicroseconds.begin(), other.stepMicroseconds.end());
+    answers.insert(answers.end(), other.answers.begin(), other.answers.end());
 }
 
 std::int64_t Tally::latency(double q) const
@@ -250,6 +275,14 @@ std::int64_t Tally::latency(double q) const
     const auto nth = sorted.begin() + static_cast<std::ptrdiff_t>(std::min(at, sorted.size() - 1));
     std::nth_element(sorted.begin(), nth, sorted.end());
     return *nth;
+}
+
+QString Tally::errorList() const
+{
+    QStringList parts;
+    for (const auto &[number, times] : errors)
+        parts.append(QStringLiteral("%1×%2").arg(times).arg(number));
+    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
 }
 
 void prepareWorkshop(db::Connection &admin, int items)
@@ -315,6 +348,41 @@ Tally runStations(const Run &run)
     for (const auto &station : stations)
         total.add(station->tally());
     return total;
+}
+
+CommitTimes::CommitTimes(int stations)
+    : m_times(static_cast<std::size_t>(stations))
+    , m_latest(static_cast<std::size_t>(stations))
+{
+}
+
+void CommitTimes::record(int station)
+{
+    const Clock::time_point now = Clock::now();
+    const auto at = static_cast<std::size_t>(station - 1);
+    m_times.at(at).push_back(now);
+    m_latest.at(at).store(now.time_since_epoch().count());
+}
+
+CommitTimes::Clock::time_point CommitTimes::latest(int station) const
+{
+    return Clock::time_point(Clock::duration(m_latest.at(static_cast<std::size_t>(station - 1)).load()));
+}
+
+std::chrono::milliseconds CommitTimes::longestPause(int station, Clock::time_point from, Clock::time_point to) const
+{
+    Clock::duration longest{0};
+    Clock::time_point previous = from;
+    for (const Clock::time_point at : m_times.at(static_cast<std::size_t>(station - 1))) {
+        if (at <= from)
+            continue;
+        if (at > to)
+            break;
+        longest = std::max(longest, at - previous);
+        previous = at;
+    }
+    longest = std::max(longest, to - previous);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
 }
 
 std::function<void(const std::atomic<std::int64_t> &)> runFor(std::chrono::milliseconds duration)

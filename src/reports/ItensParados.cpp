@@ -25,10 +25,13 @@ QString sqlDosItensParados(int horas, const QString &codReparticao, const QList<
                           "f.fornecedor, TIMESTAMPDIFF(SECOND, s.DataHoraInicio, CURRENT_TIMESTAMP) segundos "
                           "from situacao s left join cadfornec f on f.codfornec = s.codfornec and s.codfornec <> 0 "
                           "where s.codReparticao in (")
-        + codigos.join(QLatin1Char(',')) + QStringLiteral(") and s.usuariofinalizacao is null "
-                                                          "and s.DataHoraInicio <= CURRENT_TIMESTAMP - interval ")
-        + QString::number(qBound(0, horas, MaximoDeHoras))
-        + QStringLiteral(" hour order by s.DataHoraInicio, s.codSituacao");
+        + codigos.join(QLatin1Char(',')) + QStringLiteral(") and s.usuariofinalizacao is null ")
+        // A visit without a start (or one written with a start in the
+        // future) is the strangest of all: it is never left out for its time.
+        + (horas <= 0 ? QString()
+                      : QStringLiteral("and (s.DataHoraInicio is null or s.DataHoraInicio <= CURRENT_TIMESTAMP - interval ")
+                            + QString::number(qMin(horas, MaximoDeHoras)) + QStringLiteral(" hour) "))
+        + QStringLiteral("order by s.DataHoraInicio, s.codSituacao");
 }
 
 QList<ItemParado> leItensParados(db::Query &consulta, int horas, const QString &codReparticao,

@@ -31,7 +31,9 @@ struct ItemParado
 // At most this many hours (a bit over 11 years): a longer wait is any wait.
 inline constexpr int MaximoDeHoras = 99999;
 
-// The statement. `horas` are whole hours (0: every open visit); `codReparticao`
+// The statement. `horas` are whole hours (0: every open visit, also one
+// without a start or with a start ahead of the server's clock; with more
+// hours, a visit without a start is listed too, first); `codReparticao`
 // one department's code, or empty for all of `departamentos` (named by their
 // codes, so that the server reads the open visits from its index, as the
 // status board does).

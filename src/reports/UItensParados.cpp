@@ -64,6 +64,8 @@ void TfrmItensParados::montaTela()
     grdItens->horizontalHeader()->setStretchLastSection(true);
 
     dialogs::connectGuarded(edtHoras, &widgets::NumericEdit::keyPressed, this, &TfrmItensParados::edtHorasKeyPress);
+    // A department the user chooses is a new list (filling the choices is no choice).
+    dialogs::connectGuarded(cmbSetor, &QComboBox::activated, this, &TfrmItensParados::btnAtualizarClick);
     dialogs::connectGuarded(btnAtualizar, &QAbstractButton::clicked, this, &TfrmItensParados::btnAtualizarClick);
     dialogs::connectGuarded(btnExportar, &QAbstractButton::clicked, this, &TfrmItensParados::btnExportarClick);
     dialogs::connectGuarded(btnSair, &QAbstractButton::clicked, this, &TfrmItensParados::btnSairClick);
@@ -72,11 +74,19 @@ void TfrmItensParados::montaTela()
 void TfrmItensParados::FormCreate()
 {
     TfrmModelo::FormCreate();
+    btnAtualizarClick();
+}
+
+void TfrmItensParados::leSetores()
+{
+    // Read until it works: a list read without its departments would name
+    // none and always come back empty.
+    if (cmbSetor->count() > 0)
+        return;
     m_departamentos = data::leDepartamentos(*qryEu);
     cmbSetor->addItem(QStringLiteral("TODOS"), QString());
     for (const data::Departamento &departamento : m_departamentos)
         cmbSetor->addItem(departamento.nome, departamento.codigo);
-    btnAtualizarClick();
 }
 
 void TfrmItensParados::FormKeyDown(QKeyEvent *Key)
@@ -111,6 +121,7 @@ void TfrmItensParados::btnAtualizarClick()
     }
     // Everything is read before the grid changes: a failing statement
     // leaves the last list on screen.
+    leSetores();
     QList<reports::ItemParado> itens = reports::leItensParados(*qryEu, horas, cmbSetor->currentData().toString(),
                                                                m_departamentos);
     m_itens = std::move(itens);

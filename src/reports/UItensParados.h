@@ -53,6 +53,8 @@ protected:
 
 private:
     void montaTela();
+    // The departments of the filter, read once.
+    void leSetores();
 
     QList<data::Departamento> m_departamentos;
     QList<reports::ItemParado> m_itens;

@@ -5,10 +5,12 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
+#include "shell/diagnostico/Diagnostico.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTextStream>
 
 #include <memory>
 
@@ -70,7 +72,13 @@ int executaPainel(const workstation::Settings &settings)
 int executaPrograma(const QStringList &argumentos)
 {
     Q_INIT_RESOURCE(resources); // the library is static: its resources register here
-    QApplication::setApplicationName(QStringLiteral("ordem-producao"));
+    QCoreApplication::setApplicationName(QStringLiteral("ordem-producao"));
+    // The self-check runs on the console before anything else: it writes
+    // nothing, not even to the support log, and shows no window.
+    if (argumentos.contains(diagnostico::Opcao)) {
+        QTextStream saida(stdout);
+        return diagnostico::executa(argumentos, saida);
+    }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ordem-producao.png")));
     const workstation::Settings settings = workstation::Settings::current();
     // A wrong bound of the log is said like any other wrong setting, and
@@ -101,4 +109,13 @@ int executaPrograma(const QStringList &argumentos)
     }
     delete frmOrdemProducao;
     return status;
+}
+
+bool modoDeConsole(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == diagnostico::Opcao)
+            return true;
+    }
+    return false;
 }

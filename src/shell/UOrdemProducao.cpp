@@ -8,6 +8,7 @@
 #include "platform/widgets/PlainText.h"
 #include "platform/widgets/StatusBar.h"
 #include "platform/workstation/ConfigFiles.h"
+#include "platform/workstation/ConnectionSettings.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "platform/workstation/Workstation.h"
@@ -121,6 +122,13 @@ void TfrmOrdemProducao::ligaRegistroDeSuporte()
                                        QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")
                                            + QString::number(vezes) + QStringLiteral("ª vez nesta execução)."));
     });
+    UniConnection1.setFailoverObserver([](const QString &servidor, const db::Error *falha) {
+        workstation::SupportLog::write(QStringLiteral("CONEXAO"),
+            falha ? QStringLiteral("O servidor %1 não pôde ser usado (%2); a conexão tenta o próximo da lista "
+                                   "(sys.txt, depois database/hosts).")
+                        .arg(servidor, falha->userMessage())
+                  : QStringLiteral("A estação passou a usar o servidor de banco de dados %1.").arg(servidor));
+    });
 }
 
 bool TfrmOrdemProducao::FormCreate()
@@ -173,12 +181,7 @@ bool TfrmOrdemProducao::FormCreate(const std::function<bool(const workstation::S
 
 void TfrmOrdemProducao::configuraConexao(const workstation::Settings &settings)
 {
-    UniConnection1.setUserName(settings.databaseUser());
-    UniConnection1.setPort(settings.databasePort());
-    UniConnection1.setSocket(settings.databaseSocket());
-    UniConnection1.setTimeouts(
-        settings.connectTimeoutSeconds(), settings.readTimeoutSeconds(), settings.writeTimeoutSeconds());
-    UniConnection1.setTls(settings.databaseTls());
+    workstation::applyConnectionSettings(UniConnection1, settings);
 }
 
 void TfrmOrdemProducao::abreConexaoSemAviso(bool registraFalhas)
@@ -271,7 +274,12 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
 
 void TfrmOrdemProducao::UniConnection1AfterConnect()
 {
-    const auto tenta = [this](const QString &statement) {
+    // What the database lacks, read once: an addition already there is not
+    // sent again (see SchemaAdditions.h).
+    const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(UniConnection1);
+    const auto tenta = [this, &faltam](const QString &statement) {
+        if (!data::schema::contem(faltam, statement))
+            return;
         qryEu->close();
         qryEu->setSql(statement);
         try {

@@ -108,7 +108,9 @@ void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen,
 {
     db::Connection &connection = query.connection();
     try {
-        connection.transaction([&] {
+        // On a cluster node the transaction starts once the node has applied
+        // what the other nodes committed: the item is read as it is now.
+        connection.causalTransaction([&] {
             // Inside the transaction, on the session that takes the locks
             // (nothing inside is sent again on another connection).
             // It changes no data: a connection lost on it leaves nothing written.

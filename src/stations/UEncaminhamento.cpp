@@ -3,6 +3,7 @@
 
 #include "data/Departamentos.h"
 #include "data/SituacaoStatus.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/CalcEdit.h"
@@ -209,7 +210,7 @@ void TfrmEncaminhamento::encaminha()
     const OrderItem item = estacao->itemConsultado();
 
     qryEu->close();
-    qryEu->setSql(statements::reEntry(item.codItem, destino.codReparticao));
+    qryEu->setSql(conexao().causalRead(statements::reEntry(item.codItem, destino.codReparticao)));
     qryEu->open();
     if (!qryEu->isEmpty()) {
         avisa(QStringLiteral("Esta mercadoria já passou por esse setor"));

@@ -2,6 +2,7 @@
 #include "ui_UPontoPartida.h"
 
 #include "data/SituacaoStatus.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/scale/ScaleReader.h"
@@ -290,7 +291,8 @@ void TfrmPontoPartida::consultaItem()
     }
 
     qryEu->close();
-    qryEu->setSql(statements::visitsOf(codigo));
+    // What the station shows decides its step: on a cluster, as of now.
+    qryEu->setSql(conexao().causalRead(statements::visitsOf(codigo)));
     qryEu->open();
     if (qryEu->isEmpty()) {
         dialogs::message(this, QStringLiteral("Item não lançado na produção"), dialogs::AttentionCaption,
@@ -430,7 +432,7 @@ void TfrmPontoPartida::confirmaPeso()
         return;
     }
     qryTesta->close();
-    qryTesta->setSql(stations::statements::lastDepartment(itemConsultado().codItem));
+    qryTesta->setSql(conexao().causalRead(stations::statements::lastDepartment(itemConsultado().codItem)));
     qryTesta->open();
     const QString iniciofim = qryTesta->fieldByName(QStringLiteral("iniciofim")).asString();
     const bool ultimoSetor = iniciofim == QLatin1String("F");
@@ -545,7 +547,7 @@ void TfrmPontoPartida::gravaPasso(db::Query &consulta, const QString &codItem, c
         stations::recordStep(consulta, codItem, UltimaVisita, passo,
                              workstation::Settings::current().stepLockWaitSeconds());
     }
-    if (!motor.transactional && !AvisoDoMotorMostrado) {
+    if (motor.needsNotice() && !AvisoDoMotorMostrado) {
         // Beside the fields, for support; the operator goes on.
         AvisoDoMotorMostrado = true;
         Memo1->setPlainText(stations::engineNotice(motor));

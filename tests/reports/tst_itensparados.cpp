@@ -39,13 +39,18 @@ private:
     // An open visit that began `horas` ago (a closed one when `fechada`).
     void visita(int item, int reparticao, int horas, int oficina = 0, bool fechada = false)
     {
+        visitaDesde(item, reparticao, u"current_timestamp - interval %1 hour - interval 5 minute"_s.arg(horas), oficina,
+                    fechada);
+    }
+
+    void visitaDesde(int item, int reparticao, const QString &inicio, int oficina = 0, bool fechada = false)
+    {
         m_db->exec(u"insert into situacao (coditem, codReparticao, reparticao, status, codfornec, DataHoraInicio, "
-                   "pesoEntrada, usuariofinalizacao) values (%1, %2, 'COPIADO', 'ENCAMINHADO', %3, "
-                   "current_timestamp - interval %4 hour - interval 5 minute, 1.250, %5)"_s.arg(item)
+                   "pesoEntrada, usuariofinalizacao) values (%1, %2, 'COPIADO', 'ENCAMINHADO', %3, %4, 1.250, %5)"_s
+                       .arg(item)
                        .arg(reparticao)
                        .arg(oficina)
-                       .arg(horas)
-                       .arg(fechada ? u"'MARIA'"_s : u"NULL"_s));
+                       .arg(inicio, fechada ? u"'MARIA'"_s : u"NULL"_s));
     }
 
     std::unique_ptr<TfrmItensParados> abre()
@@ -75,6 +80,8 @@ private Q_SLOTS:
         visita(1003, 2, 30);
         visita(1004, 1, 100, 0, true); // finished: not waiting
         visita(1005, 9, 50); // a department that left the register: not on the board either
+        visitaDesde(1006, 2, u"NULL"_s); // no start: how long it waits is unknown
+        visitaDesde(1007, 1, u"current_timestamp + interval 2 hour"_s); // a start ahead of the server's clock
 
         // Only what the list reads, as the stations' account has it.
         m_usuario = u"parados_%1"_s.arg(QCoreApplication::applicationPid());
@@ -105,18 +112,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setor");
         QTest::addColumn<QStringList>("itens");
         QTest::addColumn<QString>("resumo");
-        QTest::newRow("24 hours, all") << u"24"_s << u"TODOS"_s << QStringList{u"1001"_s, u"1003"_s}
-                                       << u"2 itens parados"_s;
+        // A visit without a start comes first, whatever the hours.
+        QTest::newRow("24 hours, all") << u"24"_s << u"TODOS"_s << QStringList{u"1006"_s, u"1001"_s, u"1003"_s}
+                                       << u"3 itens parados"_s;
         QTest::newRow("24 hours, one department") << u"24"_s << u"POLIMENTO"_s << QStringList{u"1001"_s}
                                                   << u"1 item parado"_s;
-        QTest::newRow("0 hours: every open visit") << u"0"_s << u"TODOS"_s
-                                                   << QStringList{u"1001"_s, u"1003"_s, u"1002"_s}
-                                                   << u"3 itens parados"_s;
-        QTest::newRow("empty: every open visit") << QString() << u"TODOS"_s
-                                                 << QStringList{u"1001"_s, u"1003"_s, u"1002"_s}
-                                                 << u"3 itens parados"_s;
-        QTest::newRow("longer than any wait") << u"99999"_s << u"TODOS"_s << QStringList{} << u"0 itens parados"_s;
-        QTest::newRow("a department without waits") << u"49"_s << u"CRAVAÇÃO"_s << QStringList{}
+        QTest::newRow("0 hours: every open visit")
+            << u"0"_s << u"TODOS"_s << QStringList{u"1006"_s, u"1001"_s, u"1003"_s, u"1002"_s, u"1007"_s}
+            << u"5 itens parados"_s;
+        QTest::newRow("empty: every open visit")
+            << QString() << u"TODOS"_s << QStringList{u"1006"_s, u"1001"_s, u"1003"_s, u"1002"_s, u"1007"_s}
+            << u"5 itens parados"_s;
+        QTest::newRow("longer than any wait") << u"99999"_s << u"TODOS"_s << QStringList{u"1006"_s}
+                                              << u"1 item parado"_s;
+        QTest::newRow("a department without waits") << u"49"_s << u"POLIMENTO"_s << QStringList{}
                                                     << u"0 itens parados"_s;
     }
 
@@ -137,8 +146,9 @@ private Q_SLOTS:
     {
         const auto tela = abre(); // 24 hours, every department, when it opens
         const QStringList linhas = tableRows(*tela->grdItens);
-        QCOMPARE(linhas.size(), 2);
-        const QStringList primeira = linhas.first().split(u'|');
+        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(tableRows(*tela->grdItens, {0, 1, 2, 3, 4}).first(), u"1006|CRAVAÇÃO|ENCAMINHADO||"_s);
+        const QStringList primeira = linhas.at(1).split(u'|');
         QCOMPARE(primeira.value(1), u"POLIMENTO"_s); // the register's name, not the copied one
         QCOMPARE(primeira.value(2), u"ENCAMINHADO"_s);
         QVERIFY2(QDateTime::fromString(primeira.value(3), u"dd/MM/yyyy hh:mm:ss"_s).isValid(), qPrintable(primeira.value(3)));
@@ -158,18 +168,39 @@ private Q_SLOTS:
         QFile arquivo(caminho);
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-        QCOMPARE(linhas.size(), 3);
+        QCOMPARE(linhas.size(), 4);
         QVERIFY2(linhas.at(0).endsWith(u"ITEM;SETOR;STATUS;DESDE;PARADO HÁ;PESO ENTRADA;OFICINA"_s), qPrintable(linhas.at(0)));
-        QVERIFY2(linhas.at(1).startsWith(u"1001;POLIMENTO;ENCAMINHADO;"_s), qPrintable(linhas.at(1)));
+        QVERIFY2(linhas.at(2).startsWith(u"1001;POLIMENTO;ENCAMINHADO;"_s), qPrintable(linhas.at(2)));
         // The weight as a number, the workshop as typed (quoted for its quote
         // and semicolon, not taken for a formula: it starts with "<").
-        QVERIFY2(linhas.at(1).endsWith(u";1,250;\"<b>D'OURO</b> \\ 100% \"\"FINO\"\"; =1+1 ÁÉ\""_s), qPrintable(linhas.at(1)));
+        QVERIFY2(linhas.at(2).endsWith(u";1,250;\"<b>D'OURO</b> \\ 100% \"\"FINO\"\"; =1+1 ÁÉ\""_s), qPrintable(linhas.at(1)));
+    }
+
+    void osSetoresSaoLidosAteDarCerto()
+    {
+        // The departments cannot be read when the list opens (the server away,
+        // or, here, the right missing): the next refresh reads them first,
+        // instead of naming no department and finding nothing.
+        const QString conta = m_db->admin().quote(m_usuario) + u"@'%'"_s;
+        m_db->exec(u"REVOKE SELECT ON `%1`.`cadreparticao` FROM "_s.arg(m_db->name()) + conta);
+        const auto tela = abre();
+        QCOMPARE(m_seam->shown.size(), 1);
+        QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Error);
+        m_db->exec(u"GRANT SELECT ON `%1`.`cadreparticao` TO "_s.arg(m_db->name()) + conta);
+        QTest::keyClick(tela.get(), Qt::Key_F5);
+        QCOMPARE(m_seam->shown.size(), 1);
+        QCOMPARE(tableRows(*tela->grdItens, {0}), (QStringList{u"1006"_s, u"1001"_s, u"1003"_s}));
+        QCOMPARE(tela->cmbSetor->count(), 3);
+        // Choosing a department is a new list.
+        tela->cmbSetor->setCurrentIndex(tela->cmbSetor->findText(u"POLIMENTO"_s));
+        Q_EMIT tela->cmbSetor->activated(tela->cmbSetor->currentIndex());
+        QCOMPARE(tableRows(*tela->grdItens, {0}), QStringList{u"1001"_s});
     }
 
     void semItensNaoHaPlanilha()
     {
         const auto tela = abre();
-        lista(*tela, u"99999"_s, u"TODOS"_s);
+        lista(*tela, u"49"_s, u"POLIMENTO"_s);
         m_seam->savePaths = {m_pasta.filePath(u"vazia.csv"_s)};
         QTest::keyClick(tela.get(), Qt::Key_F6);
         QCOMPARE(m_seam->texts(), QStringList{u"Não há itens parados para exportar."_s});

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,27 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs an SQL script through the mariadb client as the private server's
-// root, in `database`, as an administrator sources it.
-void runAsAdministrator(const QByteArray &script, const QString &database)
-{
-    QProcess client;
-    client.start(u"bash"_s,
-                 {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh"), u"sql"_s, TestDatabase::serverDir(), database});
-    client.write(script);
-    client.closeWriteChannel();
-    if (!client.waitForFinished(60000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
-        qFatal("the script failed: %s", client.readAllStandardError().constData());
-}
-
-QByteArray scriptFile(const QString &name)
-{
-    QFile file(QStringLiteral(ORDEM_SOURCE_DIR "/scripts/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read scripts/%s", qPrintable(name));
-    return file.readAll();
-}
 
 // Types text as a keyboard would, one key per character.
 void typeText(QWidget *widget, const QString &text)
@@ -117,7 +95,7 @@ public:
         // A Brazilian workstation: the reports show decimal commas.
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         workstation.writeSettings();
-        runAsAdministrator(scriptFile(u"schema-additions.sql"_s), db.name());
+        TestDatabase::runAsAdministrator(TestDatabase::scriptFile(u"schema-additions.sql"_s), db.name());
         db.exec(u"insert into cadparametos (codparametro) values (1)"_s);
         db.exec(u"insert into cadreparticao (codreparticao, reparticao, iniciofim, Externo) values "
                 "(1, 'RECEPÇÃO', 'I', 'N'), (2, 'BANHO EXTERNO', NULL, 'S'), (3, 'LIMPEZA', 'F', 'N')"_s);
@@ -145,11 +123,11 @@ public:
                 "(1001, 317, 42, 1, 'OPERADOR', 'ENCAMINHADO', 3, 'LIMPEZA', 0, '2026-11-04 10:30:00', 1.475, "
                 "NULL, NULL, NULL, NULL)"_s);
 
-        runAsAdministrator(u"SET @station_user = %1, @station_host = '%', @station_password = %2, "
+        TestDatabase::runAsAdministrator(u"SET @station_user = %1, @station_host = '%', @station_password = %2, "
                            "@station_require = 'SSL';\n"_s
                                .arg(db.admin().quote(user), db.admin().quote(password))
                                .toUtf8()
-                               + scriptFile(u"station-account.sql"_s),
+                               + TestDatabase::scriptFile(u"station-account.sql"_s),
                            db.name());
 
         TestDatabase::configure(station, db.name());

@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "data/SchemaAdditions.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
@@ -238,6 +239,47 @@ private Q_SLOTS:
         }
     }
 
+    // sys.txt's server is down: the start opens on the next server of
+    // database/hosts without a word to the user, and the support log says
+    // where the station went; a list that cannot be read is named.
+    void aStationWhoseServerIsDownStartsOnTheNext_data()
+    {
+        QTest::addColumn<QString>("hosts");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("the next server") << QStringLiteral("127.0.0.1:%1") << true;
+        QTest::newRow("a down one, then the next") << QStringLiteral("127.0.0.1:2, 127.0.0.1:%1") << true;
+        QTest::newRow("a list that cannot be read") << QStringLiteral("127.0.0.1:%1:2") << false;
+    }
+
+    void aStationWhoseServerIsDownStartsOnTheNext()
+    {
+        QFETCH(QString, hosts);
+        QFETCH(bool, ok);
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/port"), QStringLiteral("1")},
+                               {QStringLiteral("database/hosts"), hosts.arg(TestDatabase::port())}});
+        station.pointAt(m_db->name());
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+
+        const Start result = start();
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.open, ok);
+        if (!ok) {
+            QCOMPARE(result.messages.size(), 1);
+            QVERIFY2(result.messages[0].contains(QStringLiteral("\"database/hosts\"")), qPrintable(result.messages[0]));
+            return;
+        }
+        QVERIFY(result.messages.isEmpty());
+        QCOMPARE(result.server, QStringLiteral("127.0.0.1"));
+        QFile logFile(workstation::SupportLog::defaultFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("O servidor 127.0.0.1:1 não pôde ser usado")), qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("A estação passou a usar o servidor de banco de dados 127.0.0.1:")
+                                 + QString::number(TestDatabase::port()) + QLatin1Char('.')),
+                 qPrintable(logged));
+    }
+
     void aServerThatTakesOnlyTheSecondPasswordConnectsSilently()
     {
         m_db->exec(QStringLiteral("CREATE OR REPLACE USER 'segunda'@'%' IDENTIFIED BY 'outra-senha'"));
@@ -346,6 +388,48 @@ private Q_SLOTS:
         QVERIFY(second.messages.isEmpty());
         QCOMPARE(schemaOfTheAddedColumns(), afterFirst);
         QCOMPARE(m_db->scalar(QStringLiteral("select TipoFornec from cadfornec")), QStringLiteral("O"));
+    }
+
+    // Each ALTER costs every node of a cluster a pause, even one that fails:
+    // only what this database lacks is sent, whatever other databases on the
+    // server hold.
+    void onlyTheMissingSchemaAdditionsAreSent_data()
+    {
+        QTest::addColumn<QStringList>("alreadyHere");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<int>("alters");
+        const QStringList all{data::schema::AddVersaoExterna, data::schema::AddTipoFornec, data::schema::AddCodFornec,
+                              data::schema::AddExterno};
+        QTest::newRow("none there: four") << QStringList() << false << 4;
+        QTest::newRow("all there: none") << all << false << 0;
+        QTest::newRow("only situacao.codfornec missing")
+            << QStringList{data::schema::AddVersaoExterna, data::schema::AddTipoFornec, data::schema::AddExterno}
+            << false << 1;
+        QTest::newRow("all there in another database: four") << all << true << 4;
+    }
+
+    void onlyTheMissingSchemaAdditionsAreSent()
+    {
+        QFETCH(QStringList, alreadyHere);
+        QFETCH(bool, elsewhere);
+        QFETCH(int, alters);
+        std::unique_ptr<TestDatabase> other;
+        if (elsewhere)
+            other = std::make_unique<TestDatabase>(QStringLiteral("startup_other"));
+        for (const QString &addition : alreadyHere)
+            (elsewhere ? *other : *m_db).exec(addition);
+        TestWorkstation station;
+        station.writeSettings();
+        station.pointAt(m_db->name());
+
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao window;
+        QVERIFY(window.FormCreate());
+        const db::ResultSet sent = window.UniConnection1.run(QStringLiteral("show session status like 'Com_alter_table'"),
+                                                             db::Connection::StatementKind::Read);
+        QCOMPARE(sent.rows.at(0).at(1).value_or(QString()), QString::number(alters));
+        QCOMPARE(schemaOfTheAddedColumns().size(), 4);
+        QVERIFY(seam.texts().isEmpty());
     }
 
     void captionTellsWhenTheProgramWasBuilt()

@@ -28,3 +28,11 @@ target_link_libraries(tst_estacoesconcorrentes PRIVATE ordem_station_load)
 # The station reading the weight from a simulated serial scale.
 ordem_add_test(tst_balanca stations/tst_balanca.cpp)
 target_link_libraries(tst_balanca PRIVATE ordem_station_session)
+
+# Stations at work together on the three nodes of a Galera cluster (scripts/galera.sh, started
+# by scripts/test.sh), one of them killed and brought back meanwhile.
+ordem_add_test(tst_estacoesnocluster stations/tst_estacoesnocluster.cpp)
+target_link_libraries(tst_estacoesnocluster PRIVATE ordem_station_load)
+
+# A step and the engine notice on a Galera cluster (skipped without one).
+ordem_add_test(tst_passonocluster stations/tst_passonocluster.cpp)

@@ -28,7 +28,7 @@ private Q_SLOTS:
         stationload::Run run;
         run.stations = 4;
         run.items = Items;
-        run.configure = [name = db.name()](db::Connection &connection) {
+        run.configure = [name = db.name()](db::Connection &connection, int) {
             TestDatabase::configure(connection, name);
         };
         // A few hundred steps, or a few seconds on a busy machine.
@@ -42,6 +42,7 @@ private Q_SLOTS:
               static_cast<long long>(tally.stale), tally.errors.size());
         QVERIFY(tally.committed > 0);
         QCOMPARE(stationload::checkInvariants(db.admin(), tally.committed), QStringList());
+        QCOMPARE(stationload::checkAnswers(db.admin(), tally.answers).falseAnswers, QStringList());
     }
 };
 

@@ -52,8 +52,13 @@ QString TestDatabase::schemaFile()
 
 void TestDatabase::configure(db::Connection &connection, const QString &database)
 {
+    configure(connection, database, port());
+}
+
+void TestDatabase::configure(db::Connection &connection, const QString &database, unsigned serverPort)
+{
     connection.setServer(QStringLiteral("127.0.0.1"));
-    connection.setPort(port());
+    connection.setPort(serverPort);
     connection.setUserName(QStringLiteral("root"));
     connection.setPassword(rootPassword());
     connection.setDatabase(database);
@@ -91,6 +96,12 @@ void TestDatabase::startServer()
 }
 
 TestDatabase::TestDatabase(const QString &tag, bool withSchema)
+    : TestDatabase(tag, port(), withSchema)
+{
+}
+
+TestDatabase::TestDatabase(const QString &tag, unsigned serverPort, bool withSchema)
+    : m_port(serverPort)
 {
     TestDesktop::install();
     // The program's screens as the main window declares them: a screen's
@@ -103,12 +114,12 @@ TestDatabase::TestDatabase(const QString &tag, bool withSchema)
                  .arg(counter++);
     {
         db::Connection server;
-        configure(server, {});
+        configure(server, {}, m_port);
         server.open();
         runOn(server, QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
         runOn(server, QStringLiteral("CREATE DATABASE ") + m_name + QStringLiteral(" CHARACTER SET latin1"));
     }
-    configure(m_admin, m_name);
+    configure(m_admin, m_name, m_port);
     m_admin.setPingAfterIdleMs(0); // tests restart and kill the server under it
     m_admin.open();
     if (withSchema)
@@ -119,7 +130,7 @@ TestDatabase::~TestDatabase()
 {
     try {
         db::Connection server;
-        configure(server, {});
+        configure(server, {}, m_port);
         server.open();
         runOn(server, QStringLiteral("DROP DATABASE IF EXISTS ") + m_name);
     } catch (const db::Error &error) {
@@ -171,4 +182,23 @@ void TestDatabase::load(const QString &path)
     }
     if (!statement.trimmed().isEmpty())
         exec(statement);
+}
+
+void TestDatabase::runAsAdministrator(const QByteArray &script, const QString &database)
+{
+    QProcess client;
+    client.start(QStringLiteral("bash"), {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh"), QStringLiteral("sql"),
+                                          serverDir(), database});
+    client.write(script);
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        qFatal("the script failed: %s", client.readAllStandardError().constData());
+}
+
+QByteArray TestDatabase::scriptFile(const QString &name)
+{
+    QFile file(QStringLiteral(ORDEM_SOURCE_DIR "/scripts/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read scripts/%s", qPrintable(name));
+    return file.readAll();
 }

@@ -15,6 +15,9 @@ class TestDatabase
 public:
     // withSchema = false gives an empty database.
     explicit TestDatabase(const QString &tag, bool withSchema = true);
+    // The same on the server listening on `serverPort` (a node of the test
+    // cluster: made there, it is on every node).
+    TestDatabase(const QString &tag, unsigned serverPort, bool withSchema = true);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -36,6 +39,8 @@ public:
     static QString serverDir();
     // Points a connection at the private server as root.
     static void configure(db::Connection &connection, const QString &database);
+    // The same on the server listening on `serverPort`.
+    static void configure(db::Connection &connection, const QString &database, unsigned serverPort);
     // Restarts the private server on the same port (scripts/mariadb.sh).
     static void restartServer();
     // Stops it, and starts it again on the same port: an outage of a
@@ -43,8 +48,15 @@ public:
     static void stopServer();
     static void startServer();
     static QString schemaFile();
+    // Runs an SQL script through the mariadb client as the private server's
+    // root, in `database`, as an administrator sources it; fails the test
+    // run when the script fails.
+    static void runAsAdministrator(const QByteArray &script, const QString &database);
+    // The contents of a file of the repository's scripts/ folder.
+    static QByteArray scriptFile(const QString &name);
 
 private:
+    unsigned m_port;
     QString m_name;
     db::Connection m_admin;
 };

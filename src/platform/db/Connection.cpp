@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -146,9 +147,48 @@ void Connection::applyTlsOptions(st_mysql *handle) const
         mysql_optionsv(handle, MYSQL_OPT_SSL_KEY, QFile::encodeName(m_tls.keyFile).constData());
 }
 
-void Connection::connectHandle()
+QString Connection::causalRead(const QString &select) const
 {
-    dropHandle();
+    if (!m_clusterNode)
+        return select;
+    // For this statement only: the session's other reads (the status board's)
+    // do not pay the wait. Inside a transaction a read does not wait.
+    return QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR ") + select;
+}
+
+QString Connection::serverInUse() const
+{
+    if (!m_mysql)
+        return {};
+    return m_serverInUse.host + QLatin1Char(':') + QString::number(m_serverInUse.port);
+}
+
+namespace {
+
+// The first value of a statement's answer on a handle not yet the
+// connection's; throws Error (the handle stays open) when it is refused.
+std::optional<QString> firstValue(MYSQL *handle, const char *sql, int column = 0)
+{
+    if (mysql_query(handle, sql) != 0) {
+        const unsigned number = mysql_errno(handle);
+        throw Error(number, QString::fromUtf8(mysql_error(handle)),
+                    Error::isConnectionLost(number) ? Error::Outcome::NoAnswer : Error::Outcome::Refused,
+                    QString::fromLatin1(sql));
+    }
+    MYSQL_RES *result = mysql_store_result(handle);
+    if (!result)
+        return std::nullopt;
+    std::optional<QString> value;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[column])
+        value = QString::fromUtf8(row[column]);
+    mysql_free_result(result);
+    return value;
+}
+
+} // namespace
+
+st_mysql *Connection::connectTo(const ServerAddress &server)
+{
     MYSQL *handle = mysql_init(nullptr);
     if (!handle)
         throw Error(ErrorCode::UnknownClientError, QStringLiteral("Memória insuficiente para a conexão"),
@@ -165,13 +205,13 @@ void Connection::connectHandle()
     applyTlsOptions(handle);
     restrictLoginMethods(handle, m_tls);
 
-    const QByteArray host = m_server.toUtf8();
+    const QByteArray host = server.host.toUtf8();
     const QByteArray user = m_user.toUtf8();
     const QByteArray password = m_password.toUtf8();
     const QByteArray database = m_database.toUtf8();
     const QByteArray socket = m_socket.toUtf8();
     if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), m_port,
+                            database.isEmpty() ? nullptr : database.constData(), server.port ? server.port : m_port,
                             socket.isEmpty() ? nullptr : socket.constData(), 0)) {
         const unsigned number = mysql_errno(handle);
         const QString text = QString::fromUtf8(mysql_error(handle));
@@ -184,7 +224,52 @@ void Connection::connectHandle()
         throw Error(ErrorCode::TlsNotOffered, QStringLiteral("O servidor não ofereceu conexão criptografada (TLS)"),
                     Error::Outcome::NotSent);
     }
-    m_mysql = handle;
+    // A cluster node lets a login in before it may run statements. MySQL has
+    // no such variable (1193), and a plain MariaDB says 0. Asked only with a
+    // list of servers: a single server's openings send nothing more than
+    // they always did.
+    if (m_otherServers.isEmpty())
+        return handle;
+    try {
+        m_clusterNode = firstValue(handle, "SELECT @@wsrep_on").value_or(QString()) == QLatin1String("1");
+        if (m_clusterNode && firstValue(handle, "SHOW STATUS LIKE 'wsrep_ready'", 1) != QStringLiteral("ON"))
+            throw Error(ErrorCode::NodeNotReady, QStringLiteral("wsrep_ready=OFF"), Error::Outcome::NotSent);
+    } catch (const Error &error) {
+        if (error.worthTryingNextServer()) {
+            mysql_close(handle);
+            throw Error(error.number(), error.text(), Error::Outcome::NotSent, error.statement());
+        }
+        m_clusterNode = false;
+    }
+    return handle;
+}
+
+void Connection::connectHandle()
+{
+    dropHandle();
+    m_clusterNode = false;
+    QList<ServerAddress> servers{{m_server, 0}};
+    for (const ServerAddress &other : m_otherServers) {
+        if (!servers.contains(other))
+            servers.append(other);
+    }
+    for (qsizetype index = 0;; ++index) {
+        const ServerAddress server{servers[index].host, servers[index].port ? servers[index].port : m_port};
+        const QString name = server.host + QLatin1Char(':') + QString::number(server.port);
+        try {
+            m_mysql = connectTo(servers[index]);
+        } catch (const Error &error) {
+            if (index + 1 == servers.size() || !error.worthTryingNextServer())
+                throw;
+            if (m_onFailover)
+                m_onFailover(name, &error);
+            continue;
+        }
+        m_serverInUse = server;
+        if (index > 0 && m_onFailover)
+            m_onFailover(name, nullptr);
+        break;
+    }
     m_inTransaction = false;
     m_sinceLastUse.start();
 }
@@ -407,6 +492,11 @@ void Connection::throwCurrentError(const QString &sql, StatementKind kind, const
                     sql);
     }
     m_sinceLastUse.start();
+    if (number == ErrorCode::NodeNotReady) {
+        // Every later statement would be refused too: the next one opens
+        // the connection again, on the first server that is ready.
+        dropHandle();
+    }
     throw Error(number, text, Error::Outcome::Refused, sql);
 }
 
@@ -486,7 +576,7 @@ ResultSet Connection::run(const QString &sql, StatementKind kind)
     try {
         return runOnce(sql, kind);
     } catch (const Error &error) {
-        if (!error.connectionLost() || !mayRetry || error.number() == ErrorCode::ReadTimeout)
+        if (!(error.connectionLost() || error.nodeNotReady()) || !mayRetry || error.number() == ErrorCode::ReadTimeout)
             throw;
     }
     // A read changes nothing, so it is safe to send it again on a new connection.
@@ -501,7 +591,7 @@ RawRows Connection::runRaw(const QString &sql)
     try {
         return runRawOnce(sql);
     } catch (const Error &error) {
-        if (!error.connectionLost() || !mayRetry || error.number() == ErrorCode::ReadTimeout)
+        if (!(error.connectionLost() || error.nodeNotReady()) || !mayRetry || error.number() == ErrorCode::ReadTimeout)
             throw;
     }
     reconnect();
@@ -582,11 +672,26 @@ QByteArrayView RawRows::value(int column) const
 
 void Connection::transaction(const std::function<void()> &body)
 {
+    runTransaction(QStringLiteral("START TRANSACTION"), body);
+}
+
+void Connection::causalTransaction(const std::function<void()> &body)
+{
+    // Asked at the start: a reconnection on the way may reach another kind of server.
+    if (m_inTransaction)
+        throw Error(ErrorCode::NestedTransaction, QStringLiteral("Transação já aberta nesta conexão"),
+                    Error::Outcome::NotSent);
+    ensureUsable(true);
+    runTransaction(causalRead(QStringLiteral("START TRANSACTION")), body);
+}
+
+void Connection::runTransaction(const QString &start, const std::function<void()> &body)
+{
     if (m_inTransaction)
         throw Error(ErrorCode::NestedTransaction, QStringLiteral("Transação já aberta nesta conexão"),
                     Error::Outcome::NotSent);
     // Nothing is written yet, so a broken connection may be retried here.
-    run(QStringLiteral("START TRANSACTION"), StatementKind::Read);
+    run(start, StatementKind::Read);
     m_inTransaction = true;
     m_wroteInTransaction = false;
     try {

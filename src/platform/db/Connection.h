@@ -2,9 +2,11 @@
 
 #include "platform/db/RawRows.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/ServerAddress.h"
 #include "platform/db/Tls.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -26,6 +28,8 @@ namespace db {
 // is never sent again, it is reported. No statement reaches the client
 // library without an open handle.
 // Client-side automatic reconnect stays off because it may re-send commands.
+class Error;
+
 class Connection
 {
 public:
@@ -36,8 +40,39 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // The first server of every opening.
     void setServer(const QString &server);
     QString server() const { return m_server; }
+    // The servers an opening tries, in order, after the first one: when a
+    // server refuses the connection, does not answer within the connect
+    // timeout, or is a cluster node outside the primary component (1047, or
+    // wsrep_ready OFF right after the login), or fails the TLS check.
+    // Account, password and TLS mode stay the same for each; a verified
+    // identity is checked against each server's own name. A refused login
+    // ends the opening there (every server would refuse it). Each opening
+    // starts again from the first server. Empty (the default): the first
+    // server only, and its error as it was.
+    void setOtherServers(const QList<ServerAddress> &servers) { m_otherServers = servers; }
+    const QList<ServerAddress> &otherServers() const { return m_otherServers; }
+    // "host:port" of the server the open connection reached (empty when closed).
+    QString serverInUse() const;
+    // Told, during an opening, of each server left for the next one (with
+    // the reason), and of the server reached when it is not the first one
+    // (failure null).
+    void setFailoverObserver(std::function<void(const QString &server, const Error *failure)> observer)
+    {
+        m_onFailover = std::move(observer);
+    }
+    // The server reached is a Galera cluster node (@@wsrep_on), asked once
+    // per opening when there are other servers (false without them).
+    bool isClusterNode() const { return m_clusterNode; }
+    // A read whose answer decides a write: on a cluster node it first waits
+    // until the node has applied every transaction the cluster committed
+    // before it (wsrep_sync_wait for this statement only), so that it never
+    // sees a state older than what another node's station already wrote.
+    // Elsewhere the statement is unchanged. Outside a transaction only:
+    // inside one, the server does not wait (see causalTransaction).
+    QString causalRead(const QString &select) const;
     void setPort(unsigned port);
     unsigned port() const { return m_port; }
     void setUserName(const QString &user);
@@ -100,6 +135,11 @@ public:
     // Inside, a lost connection is never retried; once a write was sent it is
     // reported as an unknown outcome, before that as nothing written.
     void transaction(const std::function<void()> &body);
+    // The same, for a transaction whose reads decide its writes: on a
+    // cluster node its start first waits until the node has applied every
+    // transaction the cluster committed before it (a read inside a
+    // transaction does not wait, see causalRead).
+    void causalTransaction(const std::function<void()> &body);
     bool inTransaction() const { return m_inTransaction; }
     // Whether the server still holds this session's transaction: some
     // refusals (a deadlock, a full lock table) roll the whole transaction
@@ -115,8 +155,11 @@ public:
     void setReconnectObserver(std::function<void(int count)> observer) { m_onReconnect = std::move(observer); }
 
 private:
-    // Logs in on a new handle (no after-connect hook).
+    // Logs in on a new handle (no after-connect hook), trying the servers in order.
     void connectHandle();
+    // Logs in on one server; throws Error, and leaves no handle, when it
+    // cannot or the server is a cluster node not ready for statements.
+    st_mysql *connectTo(const ServerAddress &server);
     void applyTlsOptions(st_mysql *handle) const;
     // connectHandle, then the after-connect hook.
     void openWithAfterConnect();
@@ -138,6 +181,7 @@ private:
     RawRows runRawOnce(const QString &sql);
     [[noreturn]] void throwCurrentError(const QString &sql, StatementKind kind, const QElapsedTimer &sent);
     void rollBack();
+    void runTransaction(const QString &start, const std::function<void()> &body);
 
     st_mysql *m_mysql = nullptr;
     QString m_server;
@@ -154,6 +198,10 @@ private:
     int m_pingDeadlineMs = 2000;
     std::function<void()> m_afterConnect;
     std::function<void(int)> m_onReconnect;
+    QList<ServerAddress> m_otherServers;
+    ServerAddress m_serverInUse;
+    bool m_clusterNode = false;
+    std::function<void(const QString &, const Error *)> m_onFailover;
 
     bool m_wanted = false;      // opened by the program and not closed by it
     bool m_opening = false;     // inside open(), running the after-connect hook

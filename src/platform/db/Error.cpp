@@ -35,7 +35,7 @@ bool Error::isConnectionLost(unsigned number)
     case ErrorCode::ServerLost:
     case ErrorCode::ServerLostExtended:
     case ErrorCode::CommandsOutOfSync:
-    case 1053: // server shutdown in progress
+    case ErrorCode::ShutdownInProgress:
     case 1927: // connection was killed
     case ErrorCode::LostEarlier:
     case ErrorCode::ReadTimeout:
@@ -43,6 +43,22 @@ bool Error::isConnectionLost(unsigned number)
     default:
         return false;
     }
+}
+
+bool Error::nodeNotReady() const
+{
+    return m_number == ErrorCode::NodeNotReady;
+}
+
+bool Error::worthTryingNextServer() const
+{
+    // What belongs to that server: it is down, silent, busy, out of its
+    // cluster, or its certificate fails the check (each server's own). A
+    // refused login or an unknown database would be refused by every server
+    // alike: the opening stops there.
+    return isConnectionLost(m_number) || nodeNotReady() || m_number == ErrorCode::UnknownHost
+        || m_number == ErrorCode::TooManyConnections || m_number == ErrorCode::TlsError
+        || m_number == ErrorCode::TlsNotOffered;
 }
 
 bool Error::connectionLost() const
@@ -128,6 +144,12 @@ QString Error::userMessage() const
             sentence = QStringLiteral(
                 "Já existe um registro com esta chave (talvez gravado por outra estação). "
                 "Nada foi gravado.");
+            break;
+        case ErrorCode::NodeNotReady:
+            sentence = QStringLiteral(
+                "O servidor de banco de dados não está pronto para uso: ele está fora do grupo de servidores "
+                "(cluster) ou ainda se juntando a ele. Nada foi gravado: tente novamente; a conexão será "
+                "refeita em outro servidor, se houver.");
             break;
         case 1205: // lock wait timeout
         case 1213: // deadlock

@@ -44,6 +44,12 @@ public:
     QString userMessage() const;
 
     static bool isConnectionLost(unsigned number);
+    // A Galera node outside the primary component (or not yet synced)
+    // refuses every statement: nothing was done, and the connection is
+    // given up so that the next statement opens it on another server.
+    bool nodeNotReady() const;
+    // Whether an opening that met this error on one server tries the next one.
+    bool worthTryingNextServer() const;
 
     // Whether, and why, this is the failure of an encrypted link.
     TlsFailure tlsFailure() const;
@@ -69,6 +75,12 @@ inline constexpr unsigned ServerLost = 2013;         // lost connection during q
 inline constexpr unsigned ServerLostExtended = 2055; // lost connection at a later stage
 inline constexpr unsigned CommandsOutOfSync = 2014;
 inline constexpr unsigned TlsError = 2026;           // the encrypted link could not be opened
+inline constexpr unsigned UnknownHost = 2005;        // the host name does not resolve
+// A Galera node not ready for statements (outside the primary component,
+// or still joining): "WSREP has not yet prepared node for application use".
+inline constexpr unsigned NodeNotReady = 1047;
+inline constexpr unsigned TooManyConnections = 1040;
+inline constexpr unsigned ShutdownInProgress = 1053;
 // The server asked for a login method the program does not allow with its
 // settings (see restrictLoginMethods): the password was not sent.
 inline constexpr unsigned LoginMethodRefused = 5010;

@@ -224,14 +224,16 @@ void Settings::load(const QByteArray &text)
 const QStringList &Settings::systemOnlyKeys()
 {
     // How the link to the server is protected and where it leads on this
-    // computer (a socket another user listens on would take the login), what
+    // computer (a socket another user listens on would take the login), which
+    // servers besides sys.txt's may receive the login, what
     // F3 starts, what F12 downloads and starts, and the maker's page the
     // login opens (a page posing as the maker's could offer a program).
     static const QStringList keys{
         QStringLiteral("database/ssl"),           QStringLiteral("database/sslCa"),
         QStringLiteral("database/sslCert"),       QStringLiteral("database/sslKey"),
         QStringLiteral("database/sslAllowClearTextPassword"),
-        QStringLiteral("database/socket"),        QStringLiteral("workstation/calculator"),
+        QStringLiteral("database/socket"),        QStringLiteral("database/hosts"),
+        QStringLiteral("workstation/calculator"),
         QStringLiteral("assistance/downloadUrl"), QStringLiteral("assistance/sha256"),
         QStringLiteral("maker/webAddress"),
     };
@@ -320,6 +322,25 @@ void Settings::overrideWith(const Settings &user)
     }
 }
 
+QString Settings::userFileRead() const
+{
+    if (!m_userFilePath.isEmpty())
+        return m_userUnreadable || !m_userFileRefusal.isEmpty() ? QString() : m_userFilePath;
+    // The user's file standing alone is these settings' own file.
+    const bool alone = !m_filePath.isEmpty() && QFileInfo(m_filePath) == QFileInfo(userFilePath());
+    return alone && !m_unreadable && m_fileRefusal.isEmpty() && QFileInfo::exists(m_filePath) ? m_filePath
+                                                                                                : QString();
+}
+
+QStringList Settings::keysFromUserFile() const
+{
+    QStringList keys = userFileRead().isEmpty() ? QStringList()
+        : m_userFilePath.isEmpty()             ? m_values.keys()
+                                               : m_userKeys.keys();
+    keys.sort();
+    return keys;
+}
+
 QString Settings::fileOf(const QString &key) const
 {
     return m_userKeys.contains(key.toLower()) ? m_userFilePath : m_filePath;
@@ -395,6 +416,38 @@ unsigned Settings::databasePort() const
 QString Settings::databaseSocket() const
 {
     return value(QStringLiteral("database/socket"));
+}
+
+QList<db::ServerAddress> Settings::databaseHosts() const
+{
+    // name[:port], [IPv6 address][:port], or a bare IPv6 address (no port).
+    static const QRegularExpression withPort(QStringLiteral(R"(^(?:\[([^\]\s]+)\]|([^\s:\[\]]+))(?::(\d{1,5}))?$)"));
+    static const QRegularExpression bareIpv6(QStringLiteral(R"(^[0-9A-Fa-f]*:[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*$)"));
+    const QString key = QStringLiteral("database/hosts");
+    const auto refuse = [&] {
+        return InvalidSetting(key, fileOf(key),
+                              QStringLiteral("uma lista de servidores separados por vírgula, cada um um nome ou "
+                                             "endereço com :porta opcional (de 1 a 65535)"));
+    };
+    QList<db::ServerAddress> servers;
+    const QStringList entries = value(key).split(QLatin1Char(','));
+    for (const QString &written : entries) {
+        const QString entry = written.trimmed();
+        if (entry.isEmpty())
+            continue;
+        if (bareIpv6.match(entry).hasMatch()) {
+            servers.append({entry, 0});
+            continue;
+        }
+        const QRegularExpressionMatch parts = withPort.match(entry);
+        if (!parts.hasMatch())
+            throw refuse();
+        const unsigned port = parts.captured(3).toUInt();
+        if (parts.hasCaptured(3) && (port < 1 || port > 65535))
+            throw refuse();
+        servers.append({parts.hasCaptured(1) ? parts.captured(1) : parts.captured(2), port});
+    }
+    return servers;
 }
 
 // 0 would leave the client library without a timeout: a lost link would

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/db/ServerAddress.h"
 #include "platform/db/Tls.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,11 @@ public:
     // What was not taken from the settings files, and why: one line each,
     // for the support log.
     const QStringList &ignoredFromFiles() const { return m_ignored; }
+    // The user's file when its keys are part of these settings (laid over
+    // the system's or standing alone); empty when none was read.
+    QString userFileRead() const;
+    // The "section/key"s whose values come from that file, sorted.
+    QStringList keysFromUserFile() const;
     // The "section/key"s read from the system's file only, spelled as the
     // documentation spells them.
     static const QStringList &systemOnlyKeys();
@@ -94,6 +101,11 @@ public:
     QString databasePassword2() const;
     unsigned databasePort() const;
     QString databaseSocket() const;
+    // database/hosts: the servers tried after sys.txt's, in order, when it
+    // cannot be used (db::Connection::setOtherServers); comma-separated, each
+    // a name or address with an optional ":port" ("[address]:port" for an
+    // IPv6 one). Empty (the default): sys.txt's server only.
+    QList<db::ServerAddress> databaseHosts() const;
     unsigned connectTimeoutSeconds() const;
     unsigned readTimeoutSeconds() const;
     unsigned writeTimeoutSeconds() const;

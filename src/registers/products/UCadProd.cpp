@@ -2,6 +2,7 @@
 #include "ui_UCadProd.h"
 
 #include "data/StatementRules.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -39,6 +40,9 @@ const QString CodProd = QStringLiteral("codprod");
 
 // Duplicate entry for a key: the server's refusal of a product code in use.
 constexpr unsigned ChaveDuplicada = 1062;
+// A deadlock, or on a Galera cluster a write set that lost to another node's
+// at COMMIT (certification): nothing of the save was written.
+constexpr unsigned ConflitoNoCluster = 1213;
 
 // The search box turns letters into capitals as they are typed or pasted.
 class Maiusculas : public QValidator
@@ -376,7 +380,9 @@ void TfrmCadProd::preencheNovoProduto()
     // Also a row begun by typing into an empty list gets a code: a product
     // without one could not be saved.
     qryEu->close();
-    qryEu->setSql(QStringLiteral("select max(codprod)+1 codigo from cadprod "));
+    // On a cluster node, after what the other nodes committed: a code they
+    // already gave is not proposed again.
+    qryEu->setSql(qryEu->connection().causalRead(QStringLiteral("select max(codprod)+1 codigo from cadprod ")));
     qryEu->open();
     const db::Field codigo = qryEu->fieldByName(QStringLiteral("codigo"));
     // The first product of an empty table.
@@ -449,7 +455,12 @@ void TfrmCadProd::gravaProduto()
                              dialogs::AttentionCaption, dialogs::Icon::Warning);
             return;
         }
-        if (erro.number() != ChaveDuplicada || !novo || !chavePrimaria(erro) || !renumeraProdutoNovo())
+        // On a cluster the clash with a product saved on another node may
+        // be found only when the save commits, as a conflict (1213): the
+        // renumbering then looks whether the code was taken.
+        const bool codigoEmConflito = (erro.number() == ChaveDuplicada && chavePrimaria(erro))
+            || (erro.number() == ConflitoNoCluster && qryEu->connection().isClusterNode());
+        if (!codigoEmConflito || !novo || !renumeraProdutoNovo())
             throw;
         return;
     }
@@ -500,15 +511,19 @@ bool TfrmCadProd::renumeraProdutoNovo()
 {
     // Two workstations that pressed "Novo" together proposed the same code:
     // the one that saved last gets the next free code and keeps what was typed.
+    // On a cluster node both reads wait until the node has applied what the
+    // other nodes committed: the product that took the code may have been
+    // saved on another one.
     const QString usado = tblPreco->fieldByName(CodProd).asString();
     qryEu->close();
-    qryEu->setSql(QStringLiteral("select max(codprod)+1 codigo from cadprod "));
+    qryEu->setSql(qryEu->connection().causalRead(QStringLiteral("select max(codprod)+1 codigo from cadprod ")));
     qryEu->open();
     const QString proximo = qryEu->fieldByName(QStringLiteral("codigo")).asString();
     if (proximo.isEmpty() || proximo == usado)
         return false;
     qryEu->close();
-    qryEu->setSql(QStringLiteral("select codprod from cadprod where codprod=") + SomenteNumeros(usado));
+    qryEu->setSql(qryEu->connection().causalRead(QStringLiteral("select codprod from cadprod where codprod=")
+                                                 + SomenteNumeros(usado)));
     qryEu->open();
     const bool tomado = !qryEu->isEmpty();
     qryEu->close();

@@ -262,13 +262,23 @@ void TfrmModelo::criaTabelaDeUso()
 {
     if (QFileInfo::exists(workstation::localPath(QStringLiteral("c:\\bkp\\rotinas.txt"))))
         return;
-    for (const QString &comando : {data::schema::CreateCadUsoSis, data::schema::AddCadUsoSisNome}) {
+    // Only what the database lacks is sent (see SchemaAdditions.h). As the
+    // statements' own errors, a failed read does not stop the screen.
+    QList<data::schema::Adicao> faltam;
+    try {
+        faltam = data::schema::adicoesQueFaltam(qryEu->connection());
+    } catch (const db::Error &) {
+        return;
+    }
+    for (const data::schema::Adicao &adicao : faltam) {
+        if (!data::schema::daTabelaDeUso(adicao))
+            continue;
         qryEu->close();
-        qryEu->setSql(comando);
+        qryEu->setSql(adicao.comando);
         try {
             qryEu->execSql();
         } catch (const db::Error &) {
-            // The table or its column is there already.
+            // Made meanwhile by another station, or not allowed here.
         }
     }
     qryEu->close();
@@ -335,10 +345,15 @@ void TfrmModelo::FormKeyPress(QKeyEvent *Key)
         focusNextChild();
 }
 
+QString TfrmModelo::ProgramaDaAssistenciaRemota()
+{
+    return workstation::localPath(ProgramaDaAssistencia);
+}
+
 void TfrmModelo::abreAssistenciaRemota()
 {
     QDir().mkpath(workstation::localPath(PastaDaAssistencia));
-    const QString programa = workstation::localPath(ProgramaDaAssistencia);
+    const QString programa = ProgramaDaAssistenciaRemota();
     const workstation::Settings configuracao = workstation::Settings::current();
     const QString esperada = configuracao.assistanceSha256();
     const QString ondeConfigura = QStringLiteral("\"assistance/sha256\" no arquivo ")

@@ -116,6 +116,8 @@ public:
     static bool BaixaArquivo(const QString &endereco, const QString &arquivo);
     static void Executa(const QString &arquivo, const QString &parametros);
     static QString DriveDoWindows();
+    // Where F12 keeps the remote assistance program (a local path).
+    static QString ProgramaDaAssistenciaRemota();
 
     void FechaConsultas();
     void FechaTabelas();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -290,6 +291,46 @@ private Q_SLOTS:
         QVERIFY2(connects, "connected although it should have been refused");
         QCOMPARE(!connection.tlsCipher().isEmpty(), encrypted);
         QCOMPARE(!sessionCipher(connection).isEmpty(), encrypted);
+    }
+
+    // Each server of the list (database/hosts) is checked against its own
+    // name: one that fails the check is passed over for the next, and a
+    // server reached after another is not let through by the first's name.
+    void eachServerOfTheListIsCheckedByItsOwnName_data()
+    {
+        QTest::addColumn<bool>("otherNameFirst");
+        QTest::newRow("another name first, then the right one: the second") << true;
+        QTest::newRow("a server down first, then another name: refused") << false;
+    }
+
+    void eachServerOfTheListIsCheckedByItsOwnName()
+    {
+        QFETCH(bool, otherNameFirst);
+        db::Connection connection;
+        TestDatabase::configure(connection, {});
+        const unsigned serverPort = connection.port();
+        OtherNameRelay relay(serverPort);
+        unsigned downPort = 0;
+        {
+            QTcpServer listener;
+            QVERIFY(listener.listen(QHostAddress::LocalHost));
+            downPort = listener.serverPort();
+        }
+        connection.setTls(options(TlsOptions::Mode::VerifyIdentity, u"ca.pem"_s));
+        connection.setServer(otherNameFirst ? u"127.0.0.2"_s : u"127.0.0.1"_s);
+        connection.setPort(otherNameFirst ? relay.port() : downPort);
+        connection.setOtherServers({otherNameFirst ? db::ServerAddress{u"127.0.0.1"_s, serverPort}
+                                                   : db::ServerAddress{u"127.0.0.2"_s, relay.port()}});
+        try {
+            connection.open();
+        } catch (const db::Error &error) {
+            QVERIFY2(!otherNameFirst, qPrintable(error.text()));
+            QCOMPARE(error.tlsFailure(), TlsFailure::NameMismatch);
+            return;
+        }
+        QVERIFY2(otherNameFirst, "the second server's name was not checked");
+        QCOMPARE(connection.serverInUse(), u"127.0.0.1:"_s + QString::number(serverPort));
+        QVERIFY(!sessionCipher(connection).isEmpty());
     }
 
     // An account that requires a client certificate gets in with the

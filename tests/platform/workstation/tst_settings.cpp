@@ -237,6 +237,45 @@ private Q_SLOTS:
                  qPrintable(read));
     }
 
+    // The servers tried after sys.txt's: each with its port or the
+    // setting's, in the order written; a list that cannot be read is
+    // refused by name rather than cut short.
+    void theOtherServersAreReadInOrderOrRefused_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("expected"); // host|port, … ; "refused"
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("one name, the setting's port") << u"banco2"_s << u"banco2|0"_s;
+        QTest::newRow("ports, blanks and an empty item")
+            << u" 10.0.0.2:3307 ,, banco3 "_s << u"10.0.0.2|3307, banco3|0"_s;
+        QTest::newRow("IPv6 in brackets with a port, and bare") << u"[fd00::2]:3307,fd00::3"_s
+                                                                << u"fd00::2|3307, fd00::3|0"_s;
+        QTest::newRow("a port 0") << u"banco2:0"_s << u"refused"_s;
+        QTest::newRow("a port beyond 65535") << u"banco2:65536"_s << u"refused"_s;
+        QTest::newRow("a port in words") << u"banco2:porta"_s << u"refused"_s;
+        QTest::newRow("a port without a host") << u":3307"_s << u"refused"_s;
+        QTest::newRow("two names without a comma") << u"banco2 banco3"_s << u"refused"_s;
+        QTest::newRow("an unclosed bracket") << u"[fd00::2:3307"_s << u"refused"_s;
+    }
+
+    void theOtherServersAreReadInOrderOrRefused()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, expected);
+        TestWorkstation station;
+        station.writeBesideProgram(u"ordem-producao.ini"_s, "[database]\nhosts=" + written.toUtf8() + '\n');
+        QStringList read;
+        try {
+            for (const db::ServerAddress &server : workstation::Settings::current().databaseHosts())
+                read.append(server.host + u'|' + QString::number(server.port));
+        } catch (const workstation::InvalidSetting &invalid) {
+            QVERIFY2(invalid.message().contains(u"\"database/hosts\""_s) && invalid.message().contains(u"65535"_s),
+                     qPrintable(invalid.message()));
+            read.append(u"refused"_s);
+        }
+        QCOMPARE(read.join(u", "_s), expected);
+    }
+
     // A refusal gives the range of the setting it names, so that the
     // administrator can mend it at the first try.
     void aRefusalSaysTheSettingsOwnRange_data()
@@ -365,6 +404,7 @@ private Q_SLOTS:
         QTest::newRow("sslKey") << u"database/sslKey"_s << u"/tmp/key.pem"_s << true;
         QTest::newRow("clear-text password allowed") << u"database/sslAllowClearTextPassword"_s << u"yes"_s << true;
         QTest::newRow("socket") << u"database/socket"_s << u"/tmp/falso.sock"_s << true;
+        QTest::newRow("hosts") << u"database/hosts"_s << u"falso.example:3306"_s << true;
         QTest::newRow("calculator") << u"workstation/calculator"_s << u"/tmp/programa"_s << true;
         QTest::newRow("download") << u"assistance/downloadUrl"_s << u"http://falso.example/AA.exe"_s << true;
         QTest::newRow("sha256") << u"assistance/sha256"_s << QString(64, u'0') << true;

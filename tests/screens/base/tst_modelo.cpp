@@ -2,6 +2,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
+#include "data/SchemaAdditions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
@@ -274,11 +275,51 @@ private Q_SLOTS:
                                                              QStringLiteral("cnpj"), QStringLiteral("nome")};
         QCOMPARE(colunasDeCadUsoSis(), esperadas);
 
-        // Every later opening sends them again; their errors are ignored.
+        // A later opening finds them there and changes nothing.
         auto segunda = criaTeste();
         QCOMPARE(colunasDeCadUsoSis(), esperadas);
         QVERIFY(seam.shown.isEmpty());
         QVERIFY(!segunda->qryEu->isOpen());
+    }
+
+    // A CREATE or ALTER that fails still pauses every node of a cluster:
+    // each opening sends only what the usage table lacks.
+    void theUsageTableGetsOnlyWhatItLacks_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<int>("comandos");
+        QTest::newRow("no table: create and alter") << QStringList() << 2;
+        QTest::newRow("table without nome: alter")
+            << QStringList{data::schema::CreateCadUsoSis} << 1;
+        QTest::newRow("complete: nothing")
+            << QStringList{data::schema::CreateCadUsoSis, data::schema::AddCadUsoSisNome} << 0;
+    }
+
+    void theUsageTableGetsOnlyWhatItLacks()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(int, comandos);
+        for (const QString &comando : antes)
+            m_db->exec(comando);
+        TestWorkstation estacao;
+        dialogs::TestSeam seam;
+        const auto enviados = [this] {
+            const db::ResultSet status = m_conexao->run(
+                QStringLiteral("show session status where variable_name in ('Com_create_table', 'Com_alter_table')"),
+                db::Connection::StatementKind::Read);
+            int soma = 0;
+            for (const db::Row &linha : status.rows)
+                soma += linha.at(1).value_or(QString()).toInt();
+            return soma;
+        };
+        const int antesDaTela = enviados();
+
+        criaTeste();
+        QCOMPARE(enviados() - antesDaTela, comandos);
+        QCOMPARE(colunasDeCadUsoSis(),
+                 (QStringList{QStringLiteral("codID"), QStringLiteral("rotina"), QStringLiteral("data"),
+                              QStringLiteral("hora"), QStringLiteral("cnpj"), QStringLiteral("nome")}));
+        QVERIFY(seam.shown.isEmpty());
     }
 
     void aScreenOnTheMainWindowsConnection()

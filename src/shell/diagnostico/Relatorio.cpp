@@ -1,0 +1,87 @@
+#include "shell/diagnostico/Relatorio.h"
+
+#include "platform/workstation/SupportLog.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace diagnostico {
+
+namespace {
+
+QString nomeDoNivel(Nivel nivel)
+{
+    switch (nivel) {
+    case Nivel::Ok:
+        return QStringLiteral("OK");
+    case Nivel::Aviso:
+        return QStringLiteral("AVISO");
+    case Nivel::Erro:
+        break;
+    }
+    return QStringLiteral("ERRO");
+}
+
+// A message written for a box (several lines) becomes one line.
+QString numaLinha(const QString &texto)
+{
+    static const QRegularExpression quebras(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QString linha = texto;
+    return linha.replace(quebras, QStringLiteral(" ")).trimmed();
+}
+
+} // namespace
+
+Relatorio::Relatorio(QTextStream &saida, const QStringList &segredos)
+    : m_saida(saida)
+    , m_segredos(segredos)
+{ }
+
+void Relatorio::ok(const QString &area, const QString &achado)
+{
+    acrescenta({Nivel::Ok, area, achado, {}});
+}
+
+void Relatorio::aviso(const QString &area, const QString &achado, const QString &oQueFazer)
+{
+    acrescenta({Nivel::Aviso, area, achado, oQueFazer});
+}
+
+void Relatorio::erro(const QString &area, const QString &achado, const QString &oQueFazer)
+{
+    acrescenta({Nivel::Erro, area, achado, oQueFazer});
+}
+
+void Relatorio::acrescenta(const Linha &linha)
+{
+    switch (linha.nivel) {
+    case Nivel::Ok:
+        ++m_oks;
+        break;
+    case Nivel::Aviso:
+        ++m_avisos;
+        break;
+    case Nivel::Erro:
+        ++m_erros;
+        break;
+    }
+    m_saida << workstation::SupportLog::masked(formata(linha), m_segredos) << '\n';
+    m_saida.flush();
+}
+
+void Relatorio::fecha()
+{
+    m_saida << QStringLiteral("Resumo: %1 OK, %2 AVISO, %3 ERRO").arg(m_oks).arg(m_avisos).arg(m_erros) << '\n';
+    m_saida.flush();
+}
+
+QString Relatorio::formata(const Linha &linha)
+{
+    QString texto = nomeDoNivel(linha.nivel).leftJustified(6) + numaLinha(linha.area) + QStringLiteral(": ")
+        + numaLinha(linha.achado);
+    if (linha.nivel != Nivel::Ok && !linha.oQueFazer.isEmpty())
+        texto += QStringLiteral(" — faça: ") + numaLinha(linha.oQueFazer);
+    return texto;
+}
+
+} // namespace diagnostico

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// The Galera cluster of scripts/galera.sh that the test run started, when it
+// did: ORDEM_TEST_GALERA_DIR names its folder (empty: no cluster, and the
+// tests that need one skip).
+namespace galera {
+
+QString clusterDir();
+// The client port of node K (1-based).
+unsigned nodePort(int node);
+// The answer of the mariadb client as root on node K, columns joined by a
+// space: for what the program's connection would refuse (a node that is not
+// ready) or must not take (a lock held for a while, in the background).
+QString sql(int node, const QString &statement);
+
+// Holds every write of node K, its appliers' included, for some seconds
+// (FLUSH TABLES WITH READ LOCK through the client, in the background): the
+// node lags behind what the others commit meanwhile, as a busy node does.
+// The lock is held when the constructor returns; the destructor waits for
+// its end.
+class LaggingNode
+{
+public:
+    LaggingNode(int node, int seconds);
+    ~LaggingNode();
+    LaggingNode(const LaggingNode &) = delete;
+    LaggingNode &operator=(const LaggingNode &) = delete;
+
+private:
+    QProcess m_client;
+};
+
+} // namespace galera
