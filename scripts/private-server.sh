@@ -58,10 +58,17 @@ port_in_use() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# A port below the system's range for outgoing connections: a port of that
+# range may be free when it is picked and taken by a client's connection (or
+# its TIME-WAIT) before the server binds it, on a busy machine.
 pick_free_port() {
-    local tries port
+    local tries port low=32768 first=10000
+    if [[ -r /proc/sys/net/ipv4/ip_local_port_range ]]; then
+        read -r low _ </proc/sys/net/ipv4/ip_local_port_range || low=32768
+    fi
+    ((low - first >= 2000)) || { first=20000; low=60000; }
     for ((tries = 0; tries < 200; tries++)); do
-        port=$((20000 + RANDOM % 40000))
+        port=$((first + RANDOM % (low - first)))
         if ! port_in_use "$port"; then
             printf '%s' "$port"
             return 0
