@@ -400,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(!connection.isOpen());
     }
 
-    // What the start-up shows: the Part's own message, with the reason and
+    // What the start-up shows: the program's own message, with the reason and
     // the setting when the encrypted link failed; a bad setting by name.
     void theStartTellsWhyTheLinkFailed_data()
     {
