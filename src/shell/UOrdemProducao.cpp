@@ -242,14 +242,22 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
     return false;
 }
 
+QString TfrmOrdemProducao::servidorDaFalha() const
+{
+    // The error is the last server's: with database/hosts that may not be sys.txt's.
+    const QString ultimo = UniConnection1.lastServerTried();
+    return ultimo.isEmpty() ? UniConnection1.server() + QLatin1Char(':') + QString::number(UniConnection1.port())
+                            : ultimo;
+}
+
 void TfrmOrdemProducao::registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const
 {
     // The box says only that it failed; support needs where and why.
     workstation::SupportLog::write(
         QStringLiteral("CONEXAO"),
-        QStringLiteral("Não conectou a %1:%2 (banco %3, usuário %4, %5): %6")
-            .arg(UniConnection1.server(), QString::number(UniConnection1.port()), UniConnection1.database(),
-                 UniConnection1.userName(), tentativa, erro.userMessage()));
+        QStringLiteral("Não conectou a %1 (banco %2, usuário %3, %4): %5")
+            .arg(servidorDaFalha(), UniConnection1.database(), UniConnection1.userName(), tentativa,
+                 erro.userMessage()));
 }
 
 bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Settings &settings)

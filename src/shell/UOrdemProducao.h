@@ -116,6 +116,8 @@ private:
     // The start ends: the encrypted link the settings ask for could not be opened.
     bool falhaDoTls(const db::Error &erro, const workstation::Settings &settings);
     void registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const;
+    // "host:port" of the server the last failed opening's error came from.
+    QString servidorDaFalha() const;
 
     bool m_encerrado = false;
     bool m_centralizada = false;

@@ -163,6 +163,13 @@ QString Connection::serverInUse() const
     return m_serverInUse.host + QLatin1Char(':') + QString::number(m_serverInUse.port);
 }
 
+QString Connection::lastServerTried() const
+{
+    if (m_lastServerTried.host.isEmpty() && m_lastServerTried.port == 0)
+        return {};
+    return m_lastServerTried.host + QLatin1Char(':') + QString::number(m_lastServerTried.port);
+}
+
 namespace {
 
 // The first value of a statement's answer on a handle not yet the
@@ -261,6 +268,7 @@ void Connection::connectHandle()
     for (qsizetype index = 0;; ++index) {
         const ServerAddress &server = servers[index];
         const QString name = server.host + QLatin1Char(':') + QString::number(server.port);
+        m_lastServerTried = server;
         try {
             m_mysql = connectTo(server);
         } catch (const Error &error) {
