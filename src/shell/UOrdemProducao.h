@@ -118,6 +118,10 @@ private:
     void registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const;
     // "host:port" of the server the last failed opening's error came from.
     QString servidorDaFalha() const;
+    // The failed opening's error came from a server of database/hosts, not sys.txt's.
+    bool falhouServidorDaLista() const;
+    // Why the encrypted link failed, naming the setting that named the server.
+    QString motivoDoTls(const db::Error &erro) const;
 
     bool m_encerrado = false;
     bool m_centralizada = false;
