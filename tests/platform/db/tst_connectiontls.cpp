@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 
 #include <QFileInfo>
@@ -488,6 +489,7 @@ private Q_SLOTS:
         station.pointAt(database.name());
         if (!fromHosts)
             station.writeBesideProgram(u"sys.txt"_s, "127.0.0.2\n");
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
         dialogs::TestSeam seam;
         TfrmOrdemProducao principal;
 
@@ -499,6 +501,12 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(u"Confira o nome do servidor "_s + relayed + u" em \"database/hosts\""_s),
                      qPrintable(shown));
             QVERIFY2(!shown.contains(u"sys.txt"_s), qPrintable(shown));
+            QFile logFile(workstation::SupportLog::defaultFilePath());
+            QVERIFY(logFile.open(QIODevice::ReadOnly));
+            const QString logged = QString::fromUtf8(logFile.readAll());
+            QVERIFY2(logged.contains(u"Não conectou a "_s + relayed + u" ("_s), qPrintable(logged));
+            QVERIFY2(logged.contains(u"servidor "_s + relayed + u" indicado em \"database/hosts\""_s), qPrintable(logged));
+            QVERIFY2(!logged.contains(u"indicado em sys.txt"_s), qPrintable(logged));
         } else {
             QVERIFY2(shown.contains(u"indicado em sys.txt"_s), qPrintable(shown));
             QVERIFY2(shown.contains(u"Confira o nome do servidor em sys.txt"_s), qPrintable(shown));
