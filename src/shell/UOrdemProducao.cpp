@@ -242,14 +242,36 @@ bool TfrmOrdemProducao::conecta(const workstation::Settings &settings)
     return false;
 }
 
+QString TfrmOrdemProducao::servidorDaFalha() const
+{
+    // The error is the last server's: with database/hosts that may not be sys.txt's.
+    const QString ultimo = UniConnection1.lastServerTried();
+    return ultimo.isEmpty() ? UniConnection1.server() + QLatin1Char(':') + QString::number(UniConnection1.port())
+                            : ultimo;
+}
+
+bool TfrmOrdemProducao::falhouServidorDaLista() const
+{
+    return servidorDaFalha() != UniConnection1.server() + QLatin1Char(':') + QString::number(UniConnection1.port());
+}
+
+QString TfrmOrdemProducao::motivoDoTls(const db::Error &erro) const
+{
+    // The connection's reason names sys.txt; a server of database/hosts is named where it was written.
+    if (erro.tlsFailure() != db::TlsFailure::NameMismatch || !falhouServidorDaLista())
+        return erro.tlsFailureReason();
+    return QStringLiteral("o certificado do servidor não é do nome do servidor %1 indicado em \"database/hosts\" (%2)")
+        .arg(servidorDaFalha(), erro.text());
+}
+
 void TfrmOrdemProducao::registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const
 {
     // The box says only that it failed; support needs where and why.
     workstation::SupportLog::write(
         QStringLiteral("CONEXAO"),
-        QStringLiteral("Não conectou a %1:%2 (banco %3, usuário %4, %5): %6")
-            .arg(UniConnection1.server(), QString::number(UniConnection1.port()), UniConnection1.database(),
-                 UniConnection1.userName(), tentativa, erro.userMessage()));
+        QStringLiteral("Não conectou a %1 (banco %2, usuário %3, %4): %5")
+            .arg(servidorDaFalha(), UniConnection1.database(), UniConnection1.userName(), tentativa,
+                 QString(erro.userMessage()).replace(erro.tlsFailureReason(), motivoDoTls(erro))));
 }
 
 bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Settings &settings)
@@ -257,13 +279,17 @@ bool TfrmOrdemProducao::falhaDoTls(const db::Error &erro, const workstation::Set
     QString texto = NaoConectou + QStringLiteral("\r\rA configuração \"database/ssl\" (")
         + settings.value(QStringLiteral("database/ssl")).trimmed() + QStringLiteral(") do arquivo de configurações ")
         + QDir::toNativeSeparators(settings.filePath()) + QStringLiteral(" pede uma conexão criptografada, e ")
-        + erro.tlsFailureReason() + QLatin1Char('.');
+        + motivoDoTls(erro) + QLatin1Char('.');
     switch (erro.tlsFailure()) {
     case db::TlsFailure::Untrusted:
         texto += QStringLiteral(" Confira a autoridade indicada em \"database/sslCa\".");
         break;
     case db::TlsFailure::NameMismatch:
-        texto += QStringLiteral(" Confira o nome do servidor em sys.txt: ele deve ser um dos nomes do certificado.");
+        texto += falhouServidorDaLista()
+            ? QStringLiteral(" Confira o nome do servidor %1 em \"database/hosts\": ele deve ser um dos nomes do "
+                             "certificado.")
+                  .arg(servidorDaFalha())
+            : QStringLiteral(" Confira o nome do servidor em sys.txt: ele deve ser um dos nomes do certificado.");
         break;
     default:
         break;

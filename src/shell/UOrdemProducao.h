@@ -116,6 +116,12 @@ private:
     // The start ends: the encrypted link the settings ask for could not be opened.
     bool falhaDoTls(const db::Error &erro, const workstation::Settings &settings);
     void registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const;
+    // "host:port" of the server the last failed opening's error came from.
+    QString servidorDaFalha() const;
+    // The failed opening's error came from a server of database/hosts, not sys.txt's.
+    bool falhouServidorDaLista() const;
+    // Why the encrypted link failed, naming the setting that named the server.
+    QString motivoDoTls(const db::Error &erro) const;
 
     bool m_encerrado = false;
     bool m_centralizada = false;

@@ -280,6 +280,25 @@ private Q_SLOTS:
                  qPrintable(logged));
     }
 
+    // Every server down: the support log names the server whose error it
+    // carries (the last one of database/hosts), not sys.txt's.
+    void aStartWithEveryServerDownLogsTheLastServersError()
+    {
+        TestWorkstation station;
+        station.writeSettings({{QStringLiteral("database/port"), QStringLiteral("1")},
+                               {QStringLiteral("database/hosts"), QStringLiteral("127.0.0.1:2")}});
+        station.pointAt(m_db->name());
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+
+        const Start result = start();
+        QVERIFY(!result.ok);
+        QFile logFile(workstation::SupportLog::defaultFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("Não conectou a 127.0.0.1:2 (")), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("Não conectou a 127.0.0.1:1 (")), qPrintable(logged));
+    }
+
     void aServerThatTakesOnlyTheSecondPasswordConnectsSilently()
     {
         m_db->exec(QStringLiteral("CREATE OR REPLACE USER 'segunda'@'%' IDENTIFIED BY 'outra-senha'"));

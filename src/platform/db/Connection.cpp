@@ -163,6 +163,13 @@ QString Connection::serverInUse() const
     return m_serverInUse.host + QLatin1Char(':') + QString::number(m_serverInUse.port);
 }
 
+QString Connection::lastServerTried() const
+{
+    if (m_lastServerTried.host.isEmpty() && m_lastServerTried.port == 0)
+        return {};
+    return m_lastServerTried.host + QLatin1Char(':') + QString::number(m_lastServerTried.port);
+}
+
 namespace {
 
 // The first value of a statement's answer on a handle not yet the
@@ -248,16 +255,22 @@ void Connection::connectHandle()
 {
     dropHandle();
     m_clusterNode = false;
-    QList<ServerAddress> servers{{m_server, 0}};
+    // Compared with their effective ports: a server written with the
+    // connection's own port is the same server as one written without.
+    const auto effective = [this](const ServerAddress &server) {
+        return ServerAddress{server.host, server.port ? server.port : m_port};
+    };
+    QList<ServerAddress> servers{effective({m_server, 0})};
     for (const ServerAddress &other : m_otherServers) {
-        if (!servers.contains(other))
-            servers.append(other);
+        if (!servers.contains(effective(other)))
+            servers.append(effective(other));
     }
     for (qsizetype index = 0;; ++index) {
-        const ServerAddress server{servers[index].host, servers[index].port ? servers[index].port : m_port};
+        const ServerAddress &server = servers[index];
         const QString name = server.host + QLatin1Char(':') + QString::number(server.port);
+        m_lastServerTried = server;
         try {
-            m_mysql = connectTo(servers[index]);
+            m_mysql = connectTo(server);
         } catch (const Error &error) {
             if (index + 1 == servers.size() || !error.worthTryingNextServer())
                 throw;

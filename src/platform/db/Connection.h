@@ -56,6 +56,9 @@ public:
     const QList<ServerAddress> &otherServers() const { return m_otherServers; }
     // "host:port" of the server the open connection reached (empty when closed).
     QString serverInUse() const;
+    // "host:port" of the server the last opening tried last, reached or not
+    // (the one a failed opening's error came from; empty before any opening).
+    QString lastServerTried() const;
     // Told, during an opening, of each server left for the next one (with
     // the reason), and of the server reached when it is not the first one
     // (failure null).
@@ -200,6 +203,7 @@ private:
     std::function<void(int)> m_onReconnect;
     QList<ServerAddress> m_otherServers;
     ServerAddress m_serverInUse;
+    ServerAddress m_lastServerTried;
     bool m_clusterNode = false;
     std::function<void(const QString &, const Error *)> m_onFailover;
 

@@ -170,6 +170,31 @@ private Q_SLOTS:
         }
     }
 
+    // The first server written again in the list, with the connection's
+    // port or without one, is the same server: its connect timeout is paid
+    // once.
+    void theFirstServerWrittenAgainIsTriedOnce_data()
+    {
+        QTest::addColumn<bool>("withPort");
+        QTest::newRow("written with its port") << true;
+        QTest::newRow("written without a port") << false;
+    }
+
+    void theFirstServerWrittenAgainIsTriedOnce()
+    {
+        QFETCH(bool, withPort);
+        FaultProxy silent;
+        silent.silence();
+        auto connection = connectionTo(u"127.0.0.1"_s, silent.port(),
+            {{u"127.0.0.1"_s, withPort ? silent.port() : 0u}, {u"127.0.0.1"_s, TestDatabase::port()}});
+        FailoverLog log;
+        log.watch(*connection);
+        connection->open();
+        QCOMPARE(log.lines.size(), 2);
+        QVERIFY2(log.lines[0].startsWith(u"skipped "_s + at(silent.port()) + u' '), qPrintable(log.lines[0]));
+        QCOMPARE(log.lines[1], u"reached "_s + at(TestDatabase::port()));
+    }
+
     // Every server has the same accounts: a refused password is not tried
     // on the others (the next one here would keep the opening for its
     // connect timeout and hide the refusal).

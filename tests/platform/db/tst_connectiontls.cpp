@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 
 #include <QFileInfo>
@@ -456,6 +457,60 @@ private Q_SLOTS:
         QCOMPARE(seam.shown.size(), 1);
         for (const QString &part : shownParts)
             QVERIFY2(seam.shown[0].text.contains(part), qPrintable(seam.shown[0].text));
+    }
+
+    // A certificate that does not name the server is blamed on the setting
+    // that named the server: sys.txt, or database/hosts for one of its servers.
+    void theStartNamesWhereAServerWithAnotherNameWasWritten_data()
+    {
+        QTest::addColumn<bool>("fromHosts");
+        QTest::newRow("sys.txt's server") << false;
+        QTest::newRow("a server of database/hosts after sys.txt's, down") << true;
+    }
+
+    void theStartNamesWhereAServerWithAnotherNameWasWritten()
+    {
+        QFETCH(bool, fromHosts);
+        TestDatabase database(u"tls"_s);
+        OtherNameRelay relay(TestDatabase::port());
+        unsigned downPort = 0;
+        {
+            QTcpServer listener;
+            QVERIFY(listener.listen(QHostAddress::LocalHost));
+            downPort = listener.serverPort();
+        }
+        const QString relayed = u"127.0.0.2:"_s + QString::number(relay.port());
+        TestWorkstation station;
+        Overrides settings{{u"database/ssl"_s, u"verify-identity"_s}, {u"database/sslCa"_s, tlsFile(u"ca.pem"_s)},
+                           {u"database/port"_s, QString::number(fromHosts ? downPort : relay.port())}};
+        if (fromHosts)
+            settings.insert(u"database/hosts"_s, relayed);
+        station.writeSettings(settings);
+        station.pointAt(database.name());
+        if (!fromHosts)
+            station.writeBesideProgram(u"sys.txt"_s, "127.0.0.2\n");
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao principal;
+
+        QVERIFY(!principal.FormCreate());
+        QCOMPARE(seam.shown.size(), 1);
+        const QString shown = seam.shown[0].text;
+        if (fromHosts) {
+            QVERIFY2(shown.contains(u"servidor "_s + relayed + u" indicado em \"database/hosts\""_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Confira o nome do servidor "_s + relayed + u" em \"database/hosts\""_s),
+                     qPrintable(shown));
+            QVERIFY2(!shown.contains(u"sys.txt"_s), qPrintable(shown));
+            QFile logFile(workstation::SupportLog::defaultFilePath());
+            QVERIFY(logFile.open(QIODevice::ReadOnly));
+            const QString logged = QString::fromUtf8(logFile.readAll());
+            QVERIFY2(logged.contains(u"Não conectou a "_s + relayed + u" ("_s), qPrintable(logged));
+            QVERIFY2(logged.contains(u"servidor "_s + relayed + u" indicado em \"database/hosts\""_s), qPrintable(logged));
+            QVERIFY2(!logged.contains(u"indicado em sys.txt"_s), qPrintable(logged));
+        } else {
+            QVERIFY2(shown.contains(u"indicado em sys.txt"_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Confira o nome do servidor em sys.txt"_s), qPrintable(shown));
+        }
     }
 };
 
