@@ -223,6 +223,18 @@ private Q_SLOTS:
             << L {u"(depois 127.0.0.1:{porta})"_s, u"ms, no servidor 127.0.0.1:{porta}"_s,
                    u"AVISO Servidores: a conexão passou adiante de 127.0.0.1:"_s}
             << 0;
+        // The first password's reason, not the second one's refusal.
+        QTest::newRow("a wrong database name, the second password wrong")
+            << u"banco errado"_s << L {u"ERRO  Conexão"_s}
+            << L {u"banco banco_que_nao_ha, usuário {usuario}, senha 1 (a senha 2 foi recusada): recusada ("_s,
+                   u"— faça: confira o nome do banco em {programa}/banco.txt (lá está \"banco_que_nao_ha\")"_s}
+            << 1;
+        QTest::newRow("a refused login")
+            << u"senhas erradas"_s << L {u"ERRO  Conexão"_s}
+            << L {u"senhas 1 e 2: recusada ("_s,
+                   u"— faça: confira \"database/user\" em {programa}/ordem-producao.ini, as senhas database/password1 "
+                   "e database/password2"_s}
+            << 1;
         QTest::newRow("a bad setting in the user's file")
             << u"configuração ruim do usuário"_s << L {u"ERRO  Configurações"_s}
             << L {u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
@@ -292,6 +304,11 @@ private Q_SLOTS:
             configuracoes = {{u"database/port"_s, QString::number(livre.serverPort())}};
             if (estado.endsWith(u"outro da lista"_s))
                 configuracoes.insert(u"database/hosts"_s, u"127.0.0.1:"_s + QString::number(TestDatabase::port()));
+        } else if (estado == u"banco errado"_s) {
+            configuracoes = {{u"database/password2"_s, u"outra-Senha-2"_s}};
+        } else if (estado == u"senhas erradas"_s) {
+            configuracoes
+                = {{u"database/password1"_s, u"outra-Senha-1"_s}, {u"database/password2"_s, u"outra-Senha-2"_s}};
         } else if (estado == u"configuração ruim do usuário"_s) {
             m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[station]\nlockWaitSeconds=muito\n");
         } else if (estado == u"arquivo do usuário ignorado"_s) {
@@ -326,6 +343,8 @@ private Q_SLOTS:
         }
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
+        if (estado == u"banco errado"_s)
+            m_estacao->writeBesideProgram(u"banco.txt"_s, "banco_que_nao_ha\n");
 
         const QString esquema = u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"_s;
         const QString colunasAntes = m_db->scalar(esquema);
@@ -441,6 +460,32 @@ private Q_SLOTS:
         diagnostico::avaliaRelogio(relatorio, diferencaMs, fusoDoServidor, -10800);
         QCOMPARE(escrito, saida);
         QVERIFY(!relatorio.temErro());
+    }
+
+    // Text from the server or the system cannot act on the terminal: every
+    // control character shows as \xNN, tabs as a space.
+    void caracteresDeControle_data()
+    {
+        QTest::addColumn<QString>("achado");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("an escape sequence from the server")
+            << u"Unknown database '\x1b[2J\x1b]0;x\adb'"_s
+            << u"ERRO  Conexão: Unknown database '\\x1b[2J\\x1b]0;x\\x07db' — faça: confira"_s;
+        QTest::newRow("a C1 control and DEL")
+            << u"a\u009b31mb\u007fc"_s << u"ERRO  Conexão: a\\x9b31mb\\x7fc — faça: confira"_s;
+        QTest::newRow("tabs, a carriage return, accents kept")
+            << u"ação\tfalhou\r\n\tdepois"_s << u"ERRO  Conexão: ação falhou depois — faça: confira"_s;
+    }
+
+    void caracteresDeControle()
+    {
+        QFETCH(QString, achado);
+        QFETCH(QString, linha);
+        QString escrito;
+        QTextStream fluxo(&escrito);
+        diagnostico::Relatorio relatorio(fluxo, {});
+        relatorio.erro(u"Conexão"_s, achado, u"confira"_s);
+        QCOMPARE(escrito, linha + u"\n"_s);
     }
 
     // A message made for a box stays on one line, and a secret never shows.
