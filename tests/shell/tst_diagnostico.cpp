@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -235,6 +236,13 @@ private Q_SLOTS:
                    u"— faça: confira \"database/user\" em {programa}/ordem-producao.ini, as senhas database/password1 "
                    "e database/password2"_s}
             << 1;
+        // The workstation's root lost: the log's folder is made or the root
+        // corrected, never a folder above opened to writing.
+        QTest::newRow("no workstation root")
+            << u"sem raiz"_s << L {u"AVISO Pasta raiz da estação"_s, u"AVISO Registro de suporte"_s}
+            << L {u"— faça: crie a pasta {bkp} com direito de gravar para este usuário, ou aponte workstation/root "
+                  "em {programa}/ordem-producao.ini para a pasta raiz certa da estação"_s}
+            << 0;
         QTest::newRow("a bad setting in the user's file")
             << u"configuração ruim do usuário"_s << L {u"ERRO  Configurações"_s}
             << L {u"OK    Arquivo de configurações do usuário: {bkp}/ordem-producao.ini usado; vale sobre o do "
@@ -343,6 +351,12 @@ private Q_SLOTS:
         }
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
+        if (estado == u"sem raiz"_s) {
+            // A file where the root should be: no folder can be made in it.
+            QVERIFY(QDir(m_estacao->rootDir()).removeRecursively());
+            QFile raiz(m_estacao->rootDir());
+            QVERIFY(raiz.open(QIODevice::WriteOnly));
+        }
         if (estado == u"banco errado"_s)
             m_estacao->writeBesideProgram(u"banco.txt"_s, "banco_que_nao_ha\n");
 
