@@ -202,6 +202,16 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("a missing index") << u"falta índice"_s << L {u"AVISO Índice situacao_fim"_s}
                                          << L {u"— faça: CREATE INDEX situacao_fim ON situacao (DataHoraFim);"_s} << 0;
+        // The board compares both columns by equality: either order serves.
+        QTest::newRow("the board's index with its columns the other way")
+            << u"índice dos abertos invertido"_s << L {}
+            << L {u"OK    Índice situacao_abertos: situacao (usuariofinalizacao, codReparticao) tem o índice "
+                  "idx_situacao_reparticao_aberta"_s}
+            << 0;
+        // The scanner's order by codSituacao needs coditem first.
+        QTest::newRow("the scanner's index with its columns the other way")
+            << u"índice do item invertido"_s << L {u"AVISO Índice situacao_item"_s}
+            << L {u"— faça: CREATE INDEX situacao_item ON situacao (coditem, codSituacao);"_s} << 0;
         // Without InnoDB's primary key in every index, the index on coditem
         // alone no longer serves (coditem, codSituacao).
         QTest::newRow("situacao on MyISAM")
@@ -300,6 +310,11 @@ private Q_SLOTS:
             m_db->exec(u"GRANT DELETE ON cadprod TO %1@'%'"_s.arg(m_db->admin().quote(m_usuario)));
         } else if (estado == u"falta índice"_s) {
             m_db->exec(u"DROP INDEX situacao_fim ON situacao"_s);
+        } else if (estado == u"índice dos abertos invertido"_s) {
+            m_db->exec(u"DROP INDEX situacao_abertos ON situacao"_s);
+        } else if (estado == u"índice do item invertido"_s) {
+            m_db->exec(u"DROP INDEX idx_situacao_coditem ON situacao"_s);
+            m_db->exec(u"CREATE INDEX situacao_item_invertido ON situacao (codSituacao, coditem)"_s);
         } else if (estado == u"situacao MyISAM"_s) {
             m_db->exec(u"ALTER TABLE situacao ENGINE=MyISAM"_s);
         } else if (estado == u"cadsecao MyISAM"_s) {

@@ -169,10 +169,15 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
         QStringList procuradas;
         for (const QString &coluna : indice.colunas)
             procuradas.append(coluna.toLower());
+        if (indice.soIgualdades)
+            procuradas.sort();
         QString achado;
         const QHash<QString, QStringList> daTabela = existentes.value(indice.tabela);
         for (auto it = daTabela.cbegin(); it != daTabela.cend() && achado.isEmpty(); ++it) {
-            if (it.value().mid(0, procuradas.size()) == procuradas)
+            QStringList primeiras = it.value().mid(0, procuradas.size());
+            if (indice.soIgualdades)
+                primeiras.sort();
+            if (primeiras == procuradas)
                 achado = it.key();
         }
         if (achado.isEmpty())
