@@ -192,6 +192,14 @@ private Q_SLOTS:
                   "acrescenta ao abrir"_s,
                    u"OK    Acréscimo tabela cadusosis: ausente; o programa a faz quando uma tela de trabalho abre"_s}
             << 0;
+        // Even the administrator's account cannot add a column to a missing table.
+        QTest::newRow("the administrator's account, a table missing")
+            << u"administrador, tabela faltando"_s
+            << L {u"AVISO Direitos no servidor todo"_s, u"ERRO  Tabelas"_s,
+                   u"ERRO  Acréscimo cadparametos.versaoExterna"_s}
+            << L {u"ERRO  Acréscimo cadparametos.versaoExterna: a tabela cadparametos falta no banco (ou esta conta "
+                  "não a vê), e com ela a coluna — faça: veja a linha Tabelas acima\n"_s}
+            << 1;
         QTest::newRow("a missing right")
             << u"falta direito"_s << L {u"ERRO  Direitos em situacao"_s}
             << L {u"faltam UPDATE — faça: GRANT UPDATE ON `{banco}`.`situacao` TO '{usuario}'@'%';"_s} << 1;
@@ -304,6 +312,9 @@ private Q_SLOTS:
         if (estado.startsWith(u"administrador"_s)) {
             configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
                 {u"database/ssl"_s, u"off"_s}};
+        }
+        if (estado == u"administrador, tabela faltando"_s) {
+            m_db->exec(u"DROP TABLE cadparametos"_s);
         } else if (estado == u"falta direito"_s) {
             m_db->exec(u"REVOKE UPDATE ON situacao FROM %1@'%'"_s.arg(m_db->admin().quote(m_usuario)));
         } else if (estado == u"direito a mais"_s) {

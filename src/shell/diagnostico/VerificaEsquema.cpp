@@ -94,7 +94,8 @@ QString nomeDaAdicao(const data::schema::Adicao &adicao)
     return adicao.tabela + QLatin1Char('.') + adicao.coluna;
 }
 
-void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const DireitosDaConta &direitos)
+void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const DireitosDaConta &direitos,
+    const QHash<QString, Motor> &tabelas)
 {
     const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(conexao);
     for (const data::schema::Adicao &adicao : data::schema::adicoes()) {
@@ -103,6 +104,15 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
             [&](const data::schema::Adicao &ausente) { return ausente.comando == adicao.comando; });
         if (!falta) {
             relatorio.ok(area, QStringLiteral("presente"));
+            continue;
+        }
+        // A column cannot be added to a table that is not there: the table
+        // is what is missing (the Tabelas line tells it), not the column.
+        if (!adicao.coluna.isEmpty() && !tabelas.contains(adicao.tabela.toLower())) {
+            relatorio.erro(area,
+                QStringLiteral("a tabela ") + adicao.tabela
+                    + QStringLiteral(" falta no banco (ou esta conta não a vê), e com ela a coluna"),
+                QStringLiteral("veja a linha Tabelas acima"));
             continue;
         }
         const bool podeFazer = adicao.coluna.isEmpty() ? direitos.tem(QStringLiteral("CREATE"))
@@ -211,7 +221,7 @@ void verificaEsquema(Relatorio &relatorio, db::Connection &conexao, const Direit
 {
     const QHash<QString, Motor> tabelas = motores(conexao);
     verificaTabelasEMotores(relatorio, direitos.banco(), tabelas);
-    verificaAdicoes(relatorio, conexao, direitos);
+    verificaAdicoes(relatorio, conexao, direitos, tabelas);
     verificaIndices(relatorio, conexao, tabelas);
     verificaMediana(relatorio, conexao);
 }
