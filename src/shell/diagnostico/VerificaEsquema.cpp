@@ -106,15 +106,6 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
             relatorio.ok(area, QStringLiteral("presente"));
             continue;
         }
-        // A column cannot be added to a table that is not there: the table
-        // is what is missing (the Tabelas line tells it), not the column.
-        if (!adicao.coluna.isEmpty() && !tabelas.contains(adicao.tabela.toLower())) {
-            relatorio.erro(area,
-                QStringLiteral("a tabela ") + adicao.tabela
-                    + QStringLiteral(" falta no banco (ou esta conta não a vê), e com ela a coluna"),
-                QStringLiteral("veja a linha Tabelas acima"));
-            continue;
-        }
         const bool podeFazer = adicao.coluna.isEmpty() ? direitos.tem(QStringLiteral("CREATE"))
                                                        : direitos.tem(QStringLiteral("ALTER"), adicao.tabela);
         const QString direito = adicao.coluna.isEmpty() ? QStringLiteral("CREATE no banco")
@@ -127,6 +118,20 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
                           : QString(QStringLiteral("ausente ou fora do alcance desta conta (sem ") + direito
                               + QStringLiteral("); só registra o uso das telas, as estações "
                                                "funcionam sem ela")));
+            continue;
+        }
+        // A column cannot be added to a table that is not there: the table
+        // is what is missing (the Tabelas line tells it), not the column.
+        const bool daQueFalta = std::any_of(
+            tabelasDoPrograma().cbegin(), tabelasDoPrograma().cend(), [&](const TabelaDoPrograma &tabela) {
+                return tabela.nome.compare(adicao.tabela, Qt::CaseInsensitive) == 0
+                    && !tabelas.contains(tabela.nome.toLower());
+            });
+        if (!adicao.coluna.isEmpty() && daQueFalta) {
+            relatorio.erro(area,
+                QStringLiteral("a tabela ") + adicao.tabela
+                    + QStringLiteral(" falta no banco (ou esta conta não a vê), e com ela a coluna"),
+                QStringLiteral("veja a linha Tabelas acima"));
             continue;
         }
         if (podeFazer) {
