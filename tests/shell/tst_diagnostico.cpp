@@ -298,6 +298,16 @@ private Q_SLOTS:
         QTest::newRow("a scale port that is not there")
             << u"balança sem porta"_s << L {u"ERRO  Balança"_s}
             << L {u"a porta /nonexistent/ttyDIAG não existe — faça: ligue a balança, ou corrija scale/port"_s} << 1;
+        QTest::newRow("a scale port that is a folder")
+            << u"balança numa pasta"_s << L {u"ERRO  Balança"_s}
+            << L {u"ERRO  Balança: a porta {bkp} não é uma porta serial — faça: corrija scale/port em "
+                  "{programa}/ordem-producao.ini\n"_s}
+            << 1;
+        QTest::newRow("a scale port that is another device")
+            << u"balança em /dev/null"_s << L {u"ERRO  Balança"_s}
+            << L {u"ERRO  Balança: a porta /dev/null não é uma porta serial — faça: corrija scale/port em "
+                  "{programa}/ordem-producao.ini\n"_s}
+            << 1;
     }
 
     void estados()
@@ -362,6 +372,10 @@ private Q_SLOTS:
                 configuracoes = {{u"assistance/sha256"_s,
                     QString::fromLatin1(
                         QCryptographicHash::hash("outro programa", QCryptographicHash::Sha256).toHex())}};
+        } else if (estado == u"balança numa pasta"_s) {
+            configuracoes = {{u"scale/port"_s, m_estacao->bkpDir()}};
+        } else if (estado == u"balança em /dev/null"_s) {
+            configuracoes = {{u"scale/port"_s, u"/dev/null"_s}};
         } else if (estado == u"balança sem porta"_s) {
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }

@@ -119,7 +119,16 @@ bool verificaPortaDaBalanca(Relatorio &relatorio, const scale::ScaleSettings &ba
     porta.setPortName(balanca.port);
     if (!porta.open(QIODevice::ReadWrite)) {
         const QString motivo = porta.errorString();
-        const bool falta = porta.error() == QSerialPort::DeviceNotFoundError;
+        const QSerialPort::SerialPortError falha = porta.error();
+        // A file, a folder or another device opens or exists but is no serial
+        // port: the system's own text about it says nothing to an administrator.
+        if (falha != QSerialPort::DeviceNotFoundError && falha != QSerialPort::PermissionError
+            && falha != QSerialPort::ResourceError) {
+            relatorio.erro(area, QStringLiteral("a porta ") + balanca.port + QStringLiteral(" não é uma porta serial"),
+                QStringLiteral("corrija scale/port em ") + nativo(arquivo));
+            return false;
+        }
+        const bool falta = falha == QSerialPort::DeviceNotFoundError;
         relatorio.erro(area,
             QStringLiteral("a porta ") + balanca.port
                 + (falta ? QStringLiteral(" não existe") : QString(QStringLiteral(" não abriu: ") + motivo)),
