@@ -95,7 +95,8 @@ private:
 
     // The real program, copied into the workstation's program folder as an
     // installation has it, with no display at all.
-    Execucao roda(const QStringList &argumentos = {u"--diagnostico"_s})
+    // A redirection of the shell's ("> /dev/full") applies to the program's output.
+    Execucao roda(const QStringList &argumentos = {u"--diagnostico"_s}, const QString &redirecao = {})
     {
         const QString programa = m_estacao->programDir() + u"/ordem-producao"_s;
         QFile::remove(programa);
@@ -113,7 +114,11 @@ private:
         QEventLoop espera;
         connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
         QTimer::singleShot(120000, &espera, &QEventLoop::quit);
-        processo.start(programa, argumentos);
+        if (redirecao.isEmpty())
+            processo.start(programa, argumentos);
+        else
+            processo.start(
+                u"/bin/sh"_s, QStringList {u"-c"_s, u"exec \"$0\" \"$@\" "_s + redirecao, programa} + argumentos);
         espera.exec();
         Execucao execucao;
         if (processo.state() != QProcess::NotRunning) {
@@ -418,6 +423,23 @@ private Q_SLOTS:
         }
         QVERIFY2(execucao.saida.endsWith(u"0 ERRO\n"_s) == (status == 0), qPrintable(execucao.saida));
         QCOMPARE(execucao.status, status);
+    }
+
+    // A report that could not be written is no clean bill of health.
+    void saidaQueNaoGrava_data()
+    {
+        QTest::addColumn<QString>("redirecao");
+        QTest::newRow("a full disk") << u">/dev/full"_s;
+        QTest::newRow("a closed output") << u">&-"_s;
+    }
+
+    void saidaQueNaoGrava()
+    {
+        QFETCH(QString, redirecao);
+        preparaBanco();
+        configuraEstacao();
+        QCOMPARE(roda().status, 0);
+        QCOMPARE(roda({u"--diagnostico"_s}, redirecao).status, 2);
     }
 
     // `--diagnostico --balanca` takes one reading of the scale and shows it.

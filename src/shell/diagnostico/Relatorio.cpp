@@ -79,14 +79,20 @@ void Relatorio::acrescenta(const Linha &linha)
         ++m_erros;
         break;
     }
-    m_saida << workstation::SupportLog::masked(formata(linha), m_segredos) << '\n';
-    m_saida.flush();
+    escreve(workstation::SupportLog::masked(formata(linha), m_segredos));
 }
 
 void Relatorio::fecha()
 {
-    m_saida << QStringLiteral("Resumo: %1 OK, %2 AVISO, %3 ERRO").arg(m_oks).arg(m_avisos).arg(m_erros) << '\n';
+    escreve(QStringLiteral("Resumo: %1 OK, %2 AVISO, %3 ERRO").arg(m_oks).arg(m_avisos).arg(m_erros));
+}
+
+void Relatorio::escreve(const QString &linha)
+{
+    m_saida << linha << '\n';
     m_saida.flush();
+    if (m_saida.status() != QTextStream::Ok)
+        m_naoGravou = true;
 }
 
 QString Relatorio::formata(const Linha &linha)
