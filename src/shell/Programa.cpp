@@ -14,6 +14,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString OpcaoPainel = QStringLiteral("--painel");
@@ -76,6 +81,12 @@ int executaPrograma(const QStringList &argumentos)
     // The self-check runs on the console before anything else: it writes
     // nothing, not even to the support log, and shows no window.
     if (argumentos.contains(diagnostico::Opcao)) {
+#ifdef Q_OS_UNIX
+        // With the output closed, the next file or socket opened (the
+        // database's) would take its number and receive the report.
+        if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
+            return 2;
+#endif
         QTextStream saida(stdout);
         return diagnostico::executa(argumentos, saida);
     }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -94,7 +95,8 @@ private:
 
     // The real program, copied into the workstation's program folder as an
     // installation has it, with no display at all.
-    Execucao roda(const QStringList &argumentos = {u"--diagnostico"_s})
+    // A redirection of the shell's ("> /dev/full") applies to the program's output.
+    Execucao roda(const QStringList &argumentos = {u"--diagnostico"_s}, const QString &redirecao = {})
     {
         const QString programa = m_estacao->programDir() + u"/ordem-producao"_s;
         QFile::remove(programa);
@@ -112,7 +114,11 @@ private:
         QEventLoop espera;
         connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
         QTimer::singleShot(120000, &espera, &QEventLoop::quit);
-        processo.start(programa, argumentos);
+        if (redirecao.isEmpty())
+            processo.start(programa, argumentos);
+        else
+            processo.start(
+                u"/bin/sh"_s, QStringList {u"-c"_s, u"exec \"$0\" \"$@\" "_s + redirecao, programa} + argumentos);
         espera.exec();
         Execucao execucao;
         if (processo.state() != QProcess::NotRunning) {
@@ -191,6 +197,14 @@ private Q_SLOTS:
                   "acrescenta ao abrir"_s,
                    u"OK    Acréscimo tabela cadusosis: ausente; o programa a faz quando uma tela de trabalho abre"_s}
             << 0;
+        // Even the administrator's account cannot add a column to a missing table.
+        QTest::newRow("the administrator's account, a table missing")
+            << u"administrador, tabela faltando"_s
+            << L {u"AVISO Direitos no servidor todo"_s, u"ERRO  Tabelas"_s,
+                   u"ERRO  Acréscimo cadparametos.versaoExterna"_s}
+            << L {u"ERRO  Acréscimo cadparametos.versaoExterna: a tabela cadparametos falta no banco (ou esta conta "
+                  "não a vê), e com ela a coluna — faça: veja a linha Tabelas acima\n"_s}
+            << 1;
         QTest::newRow("a missing right")
             << u"falta direito"_s << L {u"ERRO  Direitos em situacao"_s}
             << L {u"faltam UPDATE — faça: GRANT UPDATE ON `{banco}`.`situacao` TO '{usuario}'@'%';"_s} << 1;
@@ -201,6 +215,16 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("a missing index") << u"falta índice"_s << L {u"AVISO Índice situacao_fim"_s}
                                          << L {u"— faça: CREATE INDEX situacao_fim ON situacao (DataHoraFim);"_s} << 0;
+        // The board compares both columns by equality: either order serves.
+        QTest::newRow("the board's index with its columns the other way")
+            << u"índice dos abertos invertido"_s << L {}
+            << L {u"OK    Índice situacao_abertos: situacao (usuariofinalizacao, codReparticao) tem o índice "
+                  "idx_situacao_reparticao_aberta"_s}
+            << 0;
+        // The scanner's order by codSituacao needs coditem first.
+        QTest::newRow("the scanner's index with its columns the other way")
+            << u"índice do item invertido"_s << L {u"AVISO Índice situacao_item"_s}
+            << L {u"— faça: CREATE INDEX situacao_item ON situacao (coditem, codSituacao);"_s} << 0;
         // Without InnoDB's primary key in every index, the index on coditem
         // alone no longer serves (coditem, codSituacao).
         QTest::newRow("situacao on MyISAM")
@@ -222,6 +246,25 @@ private Q_SLOTS:
             << u"servidor fora, outro da lista"_s << L {u"AVISO Servidores"_s}
             << L {u"(depois 127.0.0.1:{porta})"_s, u"ms, no servidor 127.0.0.1:{porta}"_s,
                    u"AVISO Servidores: a conexão passou adiante de 127.0.0.1:"_s}
+            << 0;
+        // The first password's reason, not the second one's refusal.
+        QTest::newRow("a wrong database name, the second password wrong")
+            << u"banco errado"_s << L {u"ERRO  Conexão"_s}
+            << L {u"banco banco_que_nao_ha, usuário {usuario}, senha 1 (a senha 2 foi recusada): recusada ("_s,
+                   u"— faça: confira o nome do banco em {programa}/banco.txt (lá está \"banco_que_nao_ha\")"_s}
+            << 1;
+        QTest::newRow("a refused login")
+            << u"senhas erradas"_s << L {u"ERRO  Conexão"_s}
+            << L {u"senhas 1 e 2: recusada ("_s,
+                   u"— faça: confira \"database/user\" em {programa}/ordem-producao.ini, as senhas database/password1 "
+                   "e database/password2"_s}
+            << 1;
+        // The workstation's root lost: the log's folder is made or the root
+        // corrected, never a folder above opened to writing.
+        QTest::newRow("no workstation root")
+            << u"sem raiz"_s << L {u"AVISO Pasta raiz da estação"_s, u"AVISO Registro de suporte"_s}
+            << L {u"— faça: crie a pasta {bkp} com direito de gravar para este usuário, ou aponte workstation/root "
+                  "em {programa}/ordem-producao.ini para a pasta raiz certa da estação"_s}
             << 0;
         QTest::newRow("a bad setting in the user's file")
             << u"configuração ruim do usuário"_s << L {u"ERRO  Configurações"_s}
@@ -260,6 +303,16 @@ private Q_SLOTS:
         QTest::newRow("a scale port that is not there")
             << u"balança sem porta"_s << L {u"ERRO  Balança"_s}
             << L {u"a porta /nonexistent/ttyDIAG não existe — faça: ligue a balança, ou corrija scale/port"_s} << 1;
+        QTest::newRow("a scale port that is a folder")
+            << u"balança numa pasta"_s << L {u"ERRO  Balança"_s}
+            << L {u"ERRO  Balança: a porta {bkp} não é uma porta serial — faça: corrija scale/port em "
+                  "{programa}/ordem-producao.ini\n"_s}
+            << 1;
+        QTest::newRow("a scale port that is another device")
+            << u"balança em /dev/null"_s << L {u"ERRO  Balança"_s}
+            << L {u"ERRO  Balança: a porta /dev/null não é uma porta serial — faça: corrija scale/port em "
+                  "{programa}/ordem-producao.ini\n"_s}
+            << 1;
     }
 
     void estados()
@@ -274,12 +327,20 @@ private Q_SLOTS:
         if (estado.startsWith(u"administrador"_s)) {
             configuracoes = {{u"database/user"_s, u"root"_s}, {u"database/password1"_s, TestDatabase::rootPassword()},
                 {u"database/ssl"_s, u"off"_s}};
+        }
+        if (estado == u"administrador, tabela faltando"_s) {
+            m_db->exec(u"DROP TABLE cadparametos"_s);
         } else if (estado == u"falta direito"_s) {
             m_db->exec(u"REVOKE UPDATE ON situacao FROM %1@'%'"_s.arg(m_db->admin().quote(m_usuario)));
         } else if (estado == u"direito a mais"_s) {
             m_db->exec(u"GRANT DELETE ON cadprod TO %1@'%'"_s.arg(m_db->admin().quote(m_usuario)));
         } else if (estado == u"falta índice"_s) {
             m_db->exec(u"DROP INDEX situacao_fim ON situacao"_s);
+        } else if (estado == u"índice dos abertos invertido"_s) {
+            m_db->exec(u"DROP INDEX situacao_abertos ON situacao"_s);
+        } else if (estado == u"índice do item invertido"_s) {
+            m_db->exec(u"DROP INDEX idx_situacao_coditem ON situacao"_s);
+            m_db->exec(u"CREATE INDEX situacao_item_invertido ON situacao (codSituacao, coditem)"_s);
         } else if (estado == u"situacao MyISAM"_s) {
             m_db->exec(u"ALTER TABLE situacao ENGINE=MyISAM"_s);
         } else if (estado == u"cadsecao MyISAM"_s) {
@@ -292,6 +353,11 @@ private Q_SLOTS:
             configuracoes = {{u"database/port"_s, QString::number(livre.serverPort())}};
             if (estado.endsWith(u"outro da lista"_s))
                 configuracoes.insert(u"database/hosts"_s, u"127.0.0.1:"_s + QString::number(TestDatabase::port()));
+        } else if (estado == u"banco errado"_s) {
+            configuracoes = {{u"database/password2"_s, u"outra-Senha-2"_s}};
+        } else if (estado == u"senhas erradas"_s) {
+            configuracoes
+                = {{u"database/password1"_s, u"outra-Senha-1"_s}, {u"database/password2"_s, u"outra-Senha-2"_s}};
         } else if (estado == u"configuração ruim do usuário"_s) {
             m_estacao->writeInBkp(u"ordem-producao.ini"_s, "[station]\nlockWaitSeconds=muito\n");
         } else if (estado == u"arquivo do usuário ignorado"_s) {
@@ -311,6 +377,10 @@ private Q_SLOTS:
                 configuracoes = {{u"assistance/sha256"_s,
                     QString::fromLatin1(
                         QCryptographicHash::hash("outro programa", QCryptographicHash::Sha256).toHex())}};
+        } else if (estado == u"balança numa pasta"_s) {
+            configuracoes = {{u"scale/port"_s, m_estacao->bkpDir()}};
+        } else if (estado == u"balança em /dev/null"_s) {
+            configuracoes = {{u"scale/port"_s, u"/dev/null"_s}};
         } else if (estado == u"balança sem porta"_s) {
             configuracoes = {{u"scale/port"_s, u"/nonexistent/ttyDIAG"_s}};
         }
@@ -326,6 +396,14 @@ private Q_SLOTS:
         }
         if (estado == u"sem sys.txt"_s)
             QVERIFY(QFile::remove(m_estacao->programDir() + u"/sys.txt"_s));
+        if (estado == u"sem raiz"_s) {
+            // A file where the root should be: no folder can be made in it.
+            QVERIFY(QDir(m_estacao->rootDir()).removeRecursively());
+            QFile raiz(m_estacao->rootDir());
+            QVERIFY(raiz.open(QIODevice::WriteOnly));
+        }
+        if (estado == u"banco errado"_s)
+            m_estacao->writeBesideProgram(u"banco.txt"_s, "banco_que_nao_ha\n");
 
         const QString esquema = u"SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"_s;
         const QString colunasAntes = m_db->scalar(esquema);
@@ -345,6 +423,23 @@ private Q_SLOTS:
         }
         QVERIFY2(execucao.saida.endsWith(u"0 ERRO\n"_s) == (status == 0), qPrintable(execucao.saida));
         QCOMPARE(execucao.status, status);
+    }
+
+    // A report that could not be written is no clean bill of health.
+    void saidaQueNaoGrava_data()
+    {
+        QTest::addColumn<QString>("redirecao");
+        QTest::newRow("a full disk") << u">/dev/full"_s;
+        QTest::newRow("a closed output") << u">&-"_s;
+    }
+
+    void saidaQueNaoGrava()
+    {
+        QFETCH(QString, redirecao);
+        preparaBanco();
+        configuraEstacao();
+        QCOMPARE(roda().status, 0);
+        QCOMPARE(roda({u"--diagnostico"_s}, redirecao).status, 2);
     }
 
     // `--diagnostico --balanca` takes one reading of the scale and shows it.
@@ -441,6 +536,32 @@ private Q_SLOTS:
         diagnostico::avaliaRelogio(relatorio, diferencaMs, fusoDoServidor, -10800);
         QCOMPARE(escrito, saida);
         QVERIFY(!relatorio.temErro());
+    }
+
+    // Text from the server or the system cannot act on the terminal: every
+    // control character shows as \xNN, tabs as a space.
+    void caracteresDeControle_data()
+    {
+        QTest::addColumn<QString>("achado");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("an escape sequence from the server")
+            << u"Unknown database '\x1b[2J\x1b]0;x\adb'"_s
+            << u"ERRO  Conexão: Unknown database '\\x1b[2J\\x1b]0;x\\x07db' — faça: confira"_s;
+        QTest::newRow("a C1 control and DEL")
+            << u"a\u009b31mb\u007fc"_s << u"ERRO  Conexão: a\\x9b31mb\\x7fc — faça: confira"_s;
+        QTest::newRow("tabs, a carriage return, accents kept")
+            << u"ação\tfalhou\r\n\tdepois"_s << u"ERRO  Conexão: ação falhou depois — faça: confira"_s;
+    }
+
+    void caracteresDeControle()
+    {
+        QFETCH(QString, achado);
+        QFETCH(QString, linha);
+        QString escrito;
+        QTextStream fluxo(&escrito);
+        diagnostico::Relatorio relatorio(fluxo, {});
+        relatorio.erro(u"Conexão"_s, achado, u"confira"_s);
+        QCOMPARE(escrito, linha + u"\n"_s);
     }
 
     // A message made for a box stays on one line, and a secret never shows.

@@ -41,7 +41,7 @@ const QList<IndiceAconselhado> &indicesAconselhados()
         {QStringLiteral("situacao_item"), QStringLiteral("situacao"),
             {QStringLiteral("coditem"), QStringLiteral("codSituacao")}},
         {QStringLiteral("situacao_abertos"), QStringLiteral("situacao"),
-            {QStringLiteral("usuariofinalizacao"), QStringLiteral("codReparticao")}},
+            {QStringLiteral("usuariofinalizacao"), QStringLiteral("codReparticao")}, true},
         {QStringLiteral("pedidoitens_item"), QStringLiteral("pedidoitens"), {QStringLiteral("coditem")}},
         {QStringLiteral("cadfornec_nome"), QStringLiteral("cadfornec"), {QStringLiteral("fornecedor")}},
         {QStringLiteral("cadprod_descricao"), QStringLiteral("cadprod"), {QStringLiteral("descricao")}},

@@ -24,6 +24,9 @@ struct IndiceAconselhado
     QString nome;
     QString tabela;
     QStringList colunas; // the leading columns an index must have, in order
+    // Every column is compared by equality (= or IS NULL): the leading
+    // columns serve in any order, as (b, a) serves a = ? AND b = ?.
+    bool soIgualdades = false;
     // CREATE INDEX nome ON tabela (colunas);
     QString comando() const;
 };

@@ -22,12 +22,26 @@ QString nomeDoNivel(Nivel nivel)
     return QStringLiteral("ERRO");
 }
 
-// A message written for a box (several lines) becomes one line.
+// A message written for a box (several lines) becomes one line. Texts come
+// from the server and the system too: a control character in them (an escape
+// sequence, a bell) would act on the terminal, so it is shown as \xNN.
 QString numaLinha(const QString &texto)
 {
     static const QRegularExpression quebras(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    QString linha = texto;
-    return linha.replace(quebras, QStringLiteral(" ")).trimmed();
+    QString juntas = texto;
+    juntas.replace(quebras, QStringLiteral(" "));
+    QString linha;
+    linha.reserve(juntas.size());
+    for (const QChar caractere : std::as_const(juntas)) {
+        const char16_t codigo = caractere.unicode();
+        if (codigo == u'\t' || codigo == u'\v' || codigo == u'\f')
+            linha += QLatin1Char(' ');
+        else if (codigo < 0x20 || (codigo >= 0x7f && codigo <= 0x9f))
+            linha += QStringLiteral("\\x%1").arg(int(codigo), 2, 16, QLatin1Char('0'));
+        else
+            linha += caractere;
+    }
+    return linha.trimmed();
 }
 
 } // namespace
@@ -65,14 +79,20 @@ void Relatorio::acrescenta(const Linha &linha)
         ++m_erros;
         break;
     }
-    m_saida << workstation::SupportLog::masked(formata(linha), m_segredos) << '\n';
-    m_saida.flush();
+    escreve(workstation::SupportLog::masked(formata(linha), m_segredos));
 }
 
 void Relatorio::fecha()
 {
-    m_saida << QStringLiteral("Resumo: %1 OK, %2 AVISO, %3 ERRO").arg(m_oks).arg(m_avisos).arg(m_erros) << '\n';
+    escreve(QStringLiteral("Resumo: %1 OK, %2 AVISO, %3 ERRO").arg(m_oks).arg(m_avisos).arg(m_erros));
+}
+
+void Relatorio::escreve(const QString &linha)
+{
+    m_saida << linha << '\n';
     m_saida.flush();
+    if (m_saida.status() != QTextStream::Ok)
+        m_naoGravou = true;
 }
 
 QString Relatorio::formata(const Linha &linha)

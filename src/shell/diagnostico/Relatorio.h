@@ -37,15 +37,19 @@ public:
     void fecha();
 
     bool temErro() const { return m_erros > 0; }
-    // 0 without ERRO, 1 otherwise.
-    int status() const { return temErro() ? 1 : 0; }
+    // 0 without ERRO, 1 otherwise; 2 when the report could not be written
+    // whole (a full disk, a closed output): a script must not read it as fine.
+    int status() const { return m_naoGravou ? 2 : temErro() ? 1 : 0; }
 
     // "OK    área: achado", and " — faça: …" after an AVISO or ERRO; one line
     // whatever line breaks the texts hold.
     static QString formata(const Linha &linha);
 
 private:
+    void escreve(const QString &linha);
+
     QTextStream &m_saida;
+    bool m_naoGravou = false;
     QStringList m_segredos;
     int m_oks = 0;
     int m_avisos = 0;

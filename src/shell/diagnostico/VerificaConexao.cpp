@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/workstation/ConfigFiles.h"
 #include "platform/workstation/ConnectionSettings.h"
 #include "platform/workstation/Settings.h"
 #include "shell/diagnostico/Relatorio.h"
@@ -21,6 +22,12 @@ namespace {
 const QString Area = QStringLiteral("Conexão");
 const QString AreaTls = QStringLiteral("Conexão criptografada");
 const QString AreaCluster = QStringLiteral("Cluster");
+
+// The server's refusals whose mending is not the login's.
+constexpr unsigned ErroBancoNegado = 1044; // the account may not use that database
+constexpr unsigned ErroLoginRecusado = 1045; // user or password refused
+constexpr unsigned ErroBancoDesconhecido = 1049;
+constexpr unsigned ErroComputadorBloqueado = 1129; // too many failed connections from this computer
 
 QString nativo(const QString &caminho)
 {
@@ -66,6 +73,40 @@ QString ondeFica(const workstation::Settings &settings, const QString &chave)
     return QStringLiteral("\"") + chave + QStringLiteral("\" em ") + nativo(settings.fileOf(chave));
 }
 
+// One of the files that say where the connection leads, and its line.
+QString arquivoDeUmaLinha(const QString &nome, const QString &valor)
+{
+    return nativo(workstation::configFilePath(nome)) + QStringLiteral(" (lá está \"") + valor + QStringLiteral("\")");
+}
+
+// What mends a refused opening depends on who refused it and why: only a
+// refused login is about the user and the passwords.
+QString conselhoDaRecusa(const workstation::Settings &settings, const db::Connection &conexao, const db::Error &erro)
+{
+    switch (erro.number()) {
+    case db::ErrorCode::UnknownHost:
+        return QStringLiteral("confira o nome do servidor em ")
+            + arquivoDeUmaLinha(QStringLiteral("sys.txt"), conexao.server())
+            + QStringLiteral(": esta estação não acha esse nome");
+    case ErroBancoDesconhecido:
+    case ErroBancoNegado:
+        return QStringLiteral("confira o nome do banco em ")
+            + arquivoDeUmaLinha(QStringLiteral("banco.txt"), conexao.database())
+            + QStringLiteral(", e no servidor os direitos da conta nesse banco");
+    case db::ErrorCode::TooManyConnections:
+        return QStringLiteral("peça ao administrador do servidor: as conexões chegaram ao limite "
+                              "(max_connections)");
+    case ErroComputadorBloqueado:
+        return QStringLiteral("peça ao administrador do servidor que rode FLUSH HOSTS: o servidor bloqueou este "
+                              "computador depois de muitas conexões com erro (max_connect_errors)");
+    default:
+        break;
+    }
+    return QStringLiteral("confira ") + ondeFica(settings, QStringLiteral("database/user"))
+        + QStringLiteral(", as senhas database/password1 e database/password2, e no servidor a "
+                         "conta, o computador de onde ela entra e o nome do banco em banco.txt");
+}
+
 void explicaFalha(Relatorio &relatorio, const workstation::Settings &settings, const db::Connection &conexao,
     const db::Error &erro, const QString &onde)
 {
@@ -103,9 +144,7 @@ void explicaFalha(Relatorio &relatorio, const workstation::Settings &settings, c
         return;
     }
     relatorio.erro(Area, onde + QStringLiteral(": recusada (") + erro.userMessage() + QLatin1Char(')'),
-        QStringLiteral("confira ") + ondeFica(settings, QStringLiteral("database/user"))
-            + QStringLiteral(", as senhas database/password1 e database/password2, e no servidor a "
-                             "conta, o computador de onde ela entra e o nome do banco em banco.txt"));
+        conselhoDaRecusa(settings, conexao, erro));
 }
 
 QString modoPedido(const workstation::Settings &settings)
@@ -247,7 +286,15 @@ std::unique_ptr<db::Connection> verificaConexao(
             explicaFalha(relatorio, settings, *conexao, primeira, destinoEscrito);
             return nullptr;
         } catch (const db::Error &segunda) {
-            explicaFalha(relatorio, settings, *conexao, segunda, destinoEscrito + QStringLiteral(", senhas 1 e 2"));
+            // The second password refused tells nothing new when the first
+            // met another fault (a wrong database name, a blocked computer):
+            // that one is what the administrator must see.
+            const bool recusaDaSegundaSo
+                = segunda.number() == ErroLoginRecusado && primeira.number() != ErroLoginRecusado;
+            explicaFalha(relatorio, settings, *conexao, recusaDaSegundaSo ? primeira : segunda,
+                destinoEscrito
+                    + (recusaDaSegundaSo ? QStringLiteral(", senha 1 (a senha 2 foi recusada)")
+                                         : QStringLiteral(", senhas 1 e 2")));
             return nullptr;
         }
     }

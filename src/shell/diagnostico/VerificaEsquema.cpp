@@ -94,7 +94,8 @@ QString nomeDaAdicao(const data::schema::Adicao &adicao)
     return adicao.tabela + QLatin1Char('.') + adicao.coluna;
 }
 
-void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const DireitosDaConta &direitos)
+void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const DireitosDaConta &direitos,
+    const QHash<QString, Motor> &tabelas)
 {
     const QList<data::schema::Adicao> faltam = data::schema::adicoesQueFaltam(conexao);
     for (const data::schema::Adicao &adicao : data::schema::adicoes()) {
@@ -117,6 +118,20 @@ void verificaAdicoes(Relatorio &relatorio, db::Connection &conexao, const Direit
                           : QString(QStringLiteral("ausente ou fora do alcance desta conta (sem ") + direito
                               + QStringLiteral("); só registra o uso das telas, as estações "
                                                "funcionam sem ela")));
+            continue;
+        }
+        // A column cannot be added to a table that is not there: the table
+        // is what is missing (the Tabelas line tells it), not the column.
+        const bool daQueFalta = std::any_of(
+            tabelasDoPrograma().cbegin(), tabelasDoPrograma().cend(), [&](const TabelaDoPrograma &tabela) {
+                return tabela.nome.compare(adicao.tabela, Qt::CaseInsensitive) == 0
+                    && !tabelas.contains(tabela.nome.toLower());
+            });
+        if (!adicao.coluna.isEmpty() && daQueFalta) {
+            relatorio.erro(area,
+                QStringLiteral("a tabela ") + adicao.tabela
+                    + QStringLiteral(" falta no banco (ou esta conta não a vê), e com ela a coluna"),
+                QStringLiteral("veja a linha Tabelas acima"));
             continue;
         }
         if (podeFazer) {
@@ -169,10 +184,15 @@ void verificaIndices(Relatorio &relatorio, db::Connection &conexao, const QHash<
         QStringList procuradas;
         for (const QString &coluna : indice.colunas)
             procuradas.append(coluna.toLower());
+        if (indice.soIgualdades)
+            procuradas.sort();
         QString achado;
         const QHash<QString, QStringList> daTabela = existentes.value(indice.tabela);
         for (auto it = daTabela.cbegin(); it != daTabela.cend() && achado.isEmpty(); ++it) {
-            if (it.value().mid(0, procuradas.size()) == procuradas)
+            QStringList primeiras = it.value().mid(0, procuradas.size());
+            if (indice.soIgualdades)
+                primeiras.sort();
+            if (primeiras == procuradas)
                 achado = it.key();
         }
         if (achado.isEmpty())
@@ -206,7 +226,7 @@ void verificaEsquema(Relatorio &relatorio, db::Connection &conexao, const Direit
 {
     const QHash<QString, Motor> tabelas = motores(conexao);
     verificaTabelasEMotores(relatorio, direitos.banco(), tabelas);
-    verificaAdicoes(relatorio, conexao, direitos);
+    verificaAdicoes(relatorio, conexao, direitos, tabelas);
     verificaIndices(relatorio, conexao, tabelas);
     verificaMediana(relatorio, conexao);
 }

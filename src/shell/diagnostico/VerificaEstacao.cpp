@@ -38,7 +38,21 @@ void verificaRaiz(Relatorio &relatorio, const workstation::Settings &settings)
             QStringLiteral("crie a pasta, ou aponte workstation/root para a pasta certa"));
 }
 
-void verificaRegistroDeSuporte(Relatorio &relatorio)
+// A log folder that is missing is made, or the root it lies in corrected: the
+// nearest folder that exists above it may be the disk's own root, which no
+// one should open to writing.
+QString oQueFazerComORegistro(const QFileInfo &arquivo, const workstation::Settings &settings)
+{
+    const QFileInfo pasta(arquivo.absolutePath());
+    if (!pasta.isDir())
+        return QStringLiteral("crie a pasta ") + nativo(pasta.absoluteFilePath())
+            + QStringLiteral(" com direito de gravar para este usuário, ou aponte workstation/root em ")
+            + nativo(settings.filePath()) + QStringLiteral(" para a pasta raiz certa da estação");
+    return QStringLiteral("dê a este usuário o direito de gravar em ")
+        + nativo(arquivo.exists() ? arquivo.absoluteFilePath() : pasta.absoluteFilePath());
+}
+
+void verificaRegistroDeSuporte(Relatorio &relatorio, const workstation::Settings &settings)
 {
     const QString area = QStringLiteral("Registro de suporte");
     const QFileInfo arquivo(workstation::SupportLog::defaultFilePath());
@@ -55,7 +69,7 @@ void verificaRegistroDeSuporte(Relatorio &relatorio)
                 + QStringLiteral(" não pode ser gravado por este "
                                  "usuário: o suporte fica sem o "
                                  "registro das falhas"),
-            QStringLiteral("dê a este usuário o direito de gravar em ") + nativo(pasta.absoluteFilePath()));
+            oQueFazerComORegistro(arquivo, settings));
 }
 
 void verificaAssistencia(Relatorio &relatorio, const workstation::Settings &settings)
@@ -105,7 +119,16 @@ bool verificaPortaDaBalanca(Relatorio &relatorio, const scale::ScaleSettings &ba
     porta.setPortName(balanca.port);
     if (!porta.open(QIODevice::ReadWrite)) {
         const QString motivo = porta.errorString();
-        const bool falta = porta.error() == QSerialPort::DeviceNotFoundError;
+        const QSerialPort::SerialPortError falha = porta.error();
+        // A file, a folder or another device opens or exists but is no serial
+        // port: the system's own text about it says nothing to an administrator.
+        if (falha != QSerialPort::DeviceNotFoundError && falha != QSerialPort::PermissionError
+            && falha != QSerialPort::ResourceError) {
+            relatorio.erro(area, QStringLiteral("a porta ") + balanca.port + QStringLiteral(" não é uma porta serial"),
+                QStringLiteral("corrija scale/port em ") + nativo(arquivo));
+            return false;
+        }
+        const bool falta = falha == QSerialPort::DeviceNotFoundError;
         relatorio.erro(area,
             QStringLiteral("a porta ") + balanca.port
                 + (falta ? QStringLiteral(" não existe") : QString(QStringLiteral(" não abriu: ") + motivo)),
@@ -145,7 +168,7 @@ void leBalanca(Relatorio &relatorio, const scale::ScaleSettings &balanca)
 void verificaEstacao(Relatorio &relatorio, const workstation::Settings &settings, bool lerBalanca)
 {
     verificaRaiz(relatorio, settings);
-    verificaRegistroDeSuporte(relatorio);
+    verificaRegistroDeSuporte(relatorio, settings);
     verificaAssistencia(relatorio, settings);
     const scale::ScaleSettings balanca = scale::ScaleSettings::from(settings);
     const bool abre = verificaPortaDaBalanca(relatorio, balanca, settings.fileOf(QStringLiteral("scale/port")));
