@@ -3,7 +3,9 @@
 # benchmarks of ORDEM DE PRODUÇÃO need. Only missing packages are installed;
 # apt's own output goes to a log file, one line per action is printed.
 #
-# Usage: scripts/install-deps.sh
+# Usage: scripts/install-deps.sh            the Linux build, tests, demo
+#        scripts/install-deps.sh --windows  also the Windows cross build, its
+#                                           installer and wine for its tests
 # Env:   INSTALL_DEPS_LOG  log file (default: a file under ${TMPDIR:-/tmp})
 set -euo pipefail
 
@@ -32,6 +34,18 @@ packages=(
     lintian
     openssl
 )
+
+if [[ "${1:-}" == --windows ]]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix
+        mingw-w64-tools
+        wine
+        wine64
+        nsis
+        zstd
+        xz-utils
+    )
+fi
 
 is_installed() {
     local status
