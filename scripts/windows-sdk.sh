@@ -128,18 +128,16 @@ unpack() { # archive → folder; prints the folder
 # ---- Qt base ----
 if [[ ! -f "$qtbase_dir/.complete" ]]; then
     say "building Qt base (20 to 45 minutes; log: $log)"
-    rm -rf "$qtbase_dir" "$qtbase_dir.partial"
+    # Only a folder with .complete counts: a build cut off half way is redone.
+    rm -rf "$qtbase_dir"
     # The toolchain file is kept with the libraries: Qt's own toolchain file
     # loads it by its full path, and the working copy may move.
-    mkdir -p "$qtbase_dir.partial/share/ordem-toolchain"
-    cp "$toolchain" "$qtbase_dir.partial/share/ordem-toolchain/"
+    mkdir -p "$qtbase_dir/share/ordem-toolchain"
+    cp "$toolchain" "$qtbase_dir/share/ordem-toolchain/"
     run dpkg-source -x "$sources/qt6-base_6.4.2+dfsg-10.dsc" "$work/qtbase"
     run cmake -S "$work/qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qtbase_dir/share/ordem-toolchain/mingw-w64-x86_64.cmake" \
         -DCMAKE_INSTALL_PREFIX="$qtbase_dir" "${qtbase_options[@]}"
-    # Configured with the final path, built before the folder takes it: a
-    # build cut off half way never looks complete.
-    mv "$qtbase_dir.partial" "$qtbase_dir"
     run cmake --build "$work/qtbase-build" -j "$jobs"
     run cmake --install "$work/qtbase-build"
     rm -rf "$work/qtbase" "$work/qtbase-build"
