@@ -16,7 +16,6 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-serialport-dev
-    qt6-charts-dev
     libmariadb-dev
     mariadb-server
     mariadb-client

@@ -1,10 +1,9 @@
 #include "reports/RelatorioPdf.h"
 
 #include "reports/EscritaDaTabela.h"
+#include "platform/widgets/BarChart.h"
 #include "reports/TabelasPerdas.h"
 
-#include <QChart>
-#include <QGraphicsScene>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -70,15 +69,11 @@ bool gravaPdf(const QString &caminho, const RelatorioPerdas &relatorio, QString 
         pintor.restore();
     }
 
-    // The chart, built again at the page's size in a scene of its own.
+    // The chart on a page of its own, drawn at the page's size.
     pdf.newPage();
-    QGraphicsScene cena;
-    auto *grafico = new QChart; // the scene owns it
-    montaGrafico(*grafico, relatorio);
-    cena.addItem(grafico);
-    grafico->setGeometry(QRectF(QPointF(0, 0), area.size()));
-    cena.setSceneRect(QRectF(QPointF(0, 0), area.size()));
-    cena.render(&pintor, area, cena.sceneRect());
+    widgets::BarChart grafico;
+    montaGrafico(grafico, relatorio);
+    grafico.paint(pintor, area);
     if (!pintor.end()) {
         erro = QStringLiteral("o arquivo PDF não pôde ser concluído");
         return false;

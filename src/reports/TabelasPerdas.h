@@ -3,7 +3,9 @@
 #include "reports/PerdasPorSetor.h"
 #include "reports/Tabela.h"
 
-class QChart;
+namespace widgets {
+class BarChart;
+}
 
 // The loss and time report as tables of text, the same for the screen's
 // grids, the spreadsheet and the PDF, and its chart.
@@ -20,6 +22,7 @@ QString descricaoDoPeriodo(const RelatorioPerdas &relatorio);
 // The chart of the change in percent per department: one lying bar per
 // department, the report's first on top (0 for a department without weight
 // in), labelled with the department's name as stored.
-void montaGrafico(QChart &grafico, const RelatorioPerdas &relatorio);
+inline const QString TituloDoGrafico = QStringLiteral("VARIAÇÃO DE PESO (%) POR SETOR");
+void montaGrafico(widgets::BarChart &grafico, const RelatorioPerdas &relatorio);
 
 } // namespace reports

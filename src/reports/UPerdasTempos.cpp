@@ -11,8 +11,6 @@
 #include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -75,9 +73,7 @@ void TfrmPerdasTempos::montaTela()
         grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
         grade->horizontalHeader()->setStretchLastSection(true);
     }
-    chtVariacao->setRenderHint(QPainter::Antialiasing);
-    chtVariacao->chart()->setTitle(QStringLiteral("VARIAÇÃO DE PESO (%) POR SETOR"));
-    chtVariacao->chart()->legend()->hide();
+    chtVariacao->setTitle(reports::TituloDoGrafico);
 
     // The current month.
     const QDate hoje = QDate::currentDate();
@@ -135,7 +131,7 @@ void TfrmPerdasTempos::btnGerarClick()
     m_gerado = true;
     reports::mostraTabela(*grdSetores, reports::tabelaSetores(m_relatorio, reports::Destino::Tela));
     reports::mostraTabela(*grdPerdas, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Tela));
-    reports::montaGrafico(*chtVariacao->chart(), m_relatorio);
+    reports::montaGrafico(*chtVariacao, m_relatorio);
 }
 
 bool TfrmPerdasTempos::temRelatorio()

@@ -6,7 +6,9 @@
 
 #include <QList>
 
-class QChartView;
+namespace widgets {
+class BarChart;
+}
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -46,7 +48,7 @@ public:
     widgets::PictureButton *btnPdf;
     widgets::PictureButton *btnSair;
     QTableWidget *grdSetores;
-    QChartView *chtVariacao;
+    widgets::BarChart *chtVariacao;
     QLabel *Label4;
     QTableWidget *grdPerdas;
     db::Query *qryLista;

@@ -5,15 +5,11 @@
 
 #include "data/SchemaAdditions.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/BarChart.h"
 #include "platform/widgets/PictureButton.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/UPerdasTempos.h"
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QApplication>
@@ -26,8 +22,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocumentFragment>
-#include <QValueAxis>
 
 #include <memory>
 
@@ -113,24 +107,12 @@ private:
         gera(tela, QDate(2026, 11, 1), QDate(2026, 11, 30), setor);
     }
 
-    // The chart's bars, top to bottom, as "department=value" (the axis
-    // shows its labels as rich text).
+    // The chart's bars, top to bottom, as "department=value".
     static QStringList barras(TfrmPerdasTempos &tela)
     {
-        QChart *grafico = tela.chtVariacao->chart();
-        const QList<QAbstractSeries *> series = grafico->series();
-        if (series.size() != 1)
-            return {u"not one series"_s};
-        auto *serie = qobject_cast<QAbstractBarSeries *>(series.first());
-        const QList<QAbstractAxis *> eixos = grafico->axes(Qt::Vertical, serie);
-        auto *setores = eixos.size() == 1 ? qobject_cast<QBarCategoryAxis *>(eixos.first()) : nullptr;
-        if (!serie || serie->count() != 1 || !setores)
-            return {u"not one set of bars along the departments"_s};
-        QBarSet *conjunto = serie->barSets().first();
         QStringList resultado;
-        for (int i = conjunto->count() - 1; i >= 0; --i)
-            resultado.append(QTextDocumentFragment::fromHtml(setores->at(i)).toPlainText() + u'='
-                             + QString::number(conjunto->at(i)));
+        for (const widgets::BarChart::Bar &barra : tela.chtVariacao->bars())
+            resultado.append(barra.label + u'=' + QString::number(barra.value));
         return resultado;
     }
 
@@ -254,10 +236,8 @@ private Q_SLOTS:
         QCOMPARE(tela->grdPerdas->rowCount(), perdas);
         QCOMPARE(barras(*tela).size(), setores.size());
         // The value axis has a width also when there is no bar or every bar is zero.
-        const QList<QAbstractAxis *> eixos = tela->chtVariacao->chart()->axes(Qt::Horizontal);
-        auto *valores = eixos.size() == 1 ? qobject_cast<QValueAxis *>(eixos.first()) : nullptr;
-        QVERIFY(valores);
-        QVERIFY2(valores->min() < valores->max(), qPrintable(u"%1 to %2"_s.arg(valores->min()).arg(valores->max())));
+        const widgets::BarChart::Axis valores = tela->chtVariacao->axis();
+        QVERIFY2(valores.minimum < valores.maximum, qPrintable(u"%1 to %2"_s.arg(valores.minimum).arg(valores.maximum)));
     }
 
     // Names are not unique in cadreparticao; each department keeps its own bar.
@@ -299,20 +279,16 @@ private Q_SLOTS:
         QCOMPARE(tela->grdSetores->item(0, 8)->text(), media);
     }
 
-    // Each generation draws the chart anew: the axes of the last one go with it.
-    void theChartKeepsNoOldAxes()
+    // Each generation draws the chart anew: a period without visits leaves
+    // no bar of the last one behind.
+    void theChartKeepsNoOldBars()
     {
         oficina();
         const auto tela = abre();
         novembro(*tela);
-        QList<QPointer<QAbstractAxis>> anteriores;
-        for (QAbstractAxis *eixo : tela->chtVariacao->chart()->axes())
-            anteriores.append(eixo);
-        QCOMPARE(anteriores.size(), 2);
-        novembro(*tela);
-        for (const QPointer<QAbstractAxis> &eixo : std::as_const(anteriores))
-            QVERIFY2(eixo.isNull(), "an axis of the previous generation is still alive");
-        QCOMPARE(tela->chtVariacao->chart()->axes().size(), 2);
+        QVERIFY(!barras(*tela).isEmpty());
+        gera(*tela, QDate(2025, 1, 1), QDate(2025, 1, 31));
+        QCOMPARE(barras(*tela), QStringList());
     }
 
     // Every action from the keyboard alone: its key wherever the focus is,

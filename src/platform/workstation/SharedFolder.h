@@ -10,8 +10,9 @@
 // can plant a file or a link there, so a file read from it must be the
 // user's own, and a file written there must never be reached through a link.
 //
-// On Windows neither check is made: ownership and links there are left to the
-// folder's permissions (see docs/DEPLOYMENT.md).
+// On Windows the same rules hold by the file's owner and its access list: a
+// file is the user's own when the user owns it and no entry of its list lets
+// anybody but the user, the system or the administrators change it.
 namespace workstation {
 
 struct OwnFileContents

@@ -1,4 +1,5 @@
 #include "data/StatementRules.h"
+#include "platform/widgets/BarChart.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
@@ -231,6 +232,34 @@ private Q_SLOTS:
         QCOMPARE(bar.panelText(3), QStringLiteral("OPERADOR"));
         QCOMPARE(bar.panelText(0), QString());
         QCOMPARE(bar.panelText(5), QString());
+    }
+
+    // The chart's value axis holds every bar and zero, with a margin, in
+    // round steps, and has a width when there is nothing to show.
+    void barChartAxisHoldsEveryBarInRoundSteps_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::newRow("no bar") << QList<double>{} << 0.0 << 1.0 << 0.2;
+        QTest::newRow("every bar zero") << QList<double>{0, 0} << 0.0 << 1.0 << 0.2;
+        QTest::newRow("losses only") << QList<double>{-11.33, -2} << -15.0 << 0.0 << 5.0;
+        QTest::newRow("gain and loss") << QList<double>{-1, 2} << -2.0 << 3.0 << 1.0;
+        QTest::newRow("a large gain") << QList<double>{250} << 0.0 << 300.0 << 100.0;
+        QTest::newRow("not a number is left out") << QList<double>{qQNaN(), 3} << 0.0 << 4.0 << 1.0;
+    }
+
+    void barChartAxisHoldsEveryBarInRoundSteps()
+    {
+        QFETCH(QList<double>, values);
+        QList<widgets::BarChart::Bar> bars;
+        for (const double value : std::as_const(values))
+            bars.append({QStringLiteral("SETOR"), value});
+        const widgets::BarChart::Axis axis = widgets::BarChart::axisFor(bars);
+        QTEST(axis.minimum, "minimum");
+        QTEST(axis.maximum, "maximum");
+        QTEST(axis.step, "step");
     }
 };
 
