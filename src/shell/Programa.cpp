@@ -2,6 +2,7 @@
 
 #include "monitoring/UStatusGeral.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/workstation/ConsoleOutput.h"
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
@@ -13,11 +14,6 @@
 #include <QTextStream>
 
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -81,12 +77,11 @@ int executaPrograma(const QStringList &argumentos)
     // The self-check runs on the console before anything else: it writes
     // nothing, not even to the support log, and shows no window.
     if (argumentos.contains(diagnostico::Opcao)) {
-#ifdef Q_OS_UNIX
         // With the output closed, the next file or socket opened (the
         // database's) would take its number and receive the report.
-        if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
+        if (!workstation::ConsoleOutput::isOpen())
             return 2;
-#endif
+        const workstation::ConsoleOutput console;
         QTextStream saida(stdout);
         return diagnostico::executa(argumentos, saida);
     }

@@ -14,6 +14,23 @@ namespace {
 
 Clock *g_replacement = nullptr;
 
+#ifdef Q_OS_WIN
+// Asks for the right to change the system time in this process's token;
+// nothing happens when the user does not hold it.
+void enableSystemTimePrivilege()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return;
+    TOKEN_PRIVILEGES privileges {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (LookupPrivilegeValueW(nullptr, SE_SYSTEMTIME_NAME, &privileges.Privileges[0].Luid))
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    CloseHandle(token);
+}
+#endif
+
 } // namespace
 
 Clock &Clock::current()
@@ -36,6 +53,12 @@ void SystemClock::setLocalDateTime(const QDateTime &local)
     if (std::llabs(QDateTime::currentDateTime().msecsTo(local)) < 1000)
         return;
 #ifdef Q_OS_WIN
+    // Setting the clock needs the right to change the system time, which
+    // the Administrators hold (disabled until asked for) and ordinary users
+    // do not, unless the administrator granted it ("Change the system time"
+    // in the local security policy). Without it the call fails and the
+    // clock stays as it is, as the login expects.
+    enableSystemTimePrivilege();
     SYSTEMTIME time {};
     time.wYear = static_cast<WORD>(local.date().year());
     time.wMonth = static_cast<WORD>(local.date().month());
