@@ -1,3 +1,4 @@
+#include "support/FileAccess.h"
 #include "support/TestWorkstation.h"
 
 #include "platform/workstation/Settings.h"
@@ -8,8 +9,9 @@
 
 #include <functional>
 
-#include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,19 +19,24 @@ namespace {
 
 // Runs the test's file accesses as a user who is not the files' owner:
 // `nobody` when the test runs as root (root reads every file whatever its
-// mode), the test's own user otherwise.
+// mode), the test's own user otherwise. On Windows the test stays itself:
+// the file denies it reading.
 class AsAnotherUser
 {
 public:
     AsAnotherUser()
     {
+#ifdef Q_OS_UNIX
         if (geteuid() == 0)
             m_switched = seteuid(65534) == 0;
+#endif
     }
     ~AsAnotherUser()
     {
+#ifdef Q_OS_UNIX
         if (m_switched && seteuid(0) != 0)
             qFatal("could not become root again");
+#endif
     }
     AsAnotherUser(const AsAnotherUser &) = delete;
     AsAnotherUser &operator=(const AsAnotherUser &) = delete;
@@ -325,25 +332,25 @@ private Q_SLOTS:
         const QByteArray planted = "[database]\nport=4000\npassword1=plantada\n";
         const QString user = userFileOf(station);
         const QString elsewhere = station.rootDir() + u"/outro.ini"_s;
+        QString cannot;
+        bool made = true;
         if (kind == u"link"_s || kind == u"dangling link"_s) {
             if (kind == u"link"_s)
                 station.writeInBkp(u"../outro.ini"_s, planted);
-            QVERIFY(QFile::link(elsewhere, user));
+            made = fileaccess::makeSymbolicLink(elsewhere, user, cannot);
         } else if (kind == u"pipe"_s) {
-            QCOMPARE(mkfifo(QFile::encodeName(user).constData(), 0600), 0);
+            made = fileaccess::makePipe(user, cannot);
         } else {
             station.writeInBkp(u"ordem-producao.ini"_s, planted);
-            const QFileDevice::Permissions mine = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
             if (kind == u"group-writable"_s)
-                QVERIFY(QFile::setPermissions(user, mine | QFile::WriteGroup));
+                made = fileaccess::letWrite(user, fileaccess::Others::Group, cannot);
             if (kind == u"world-writable"_s)
-                QVERIFY(QFile::setPermissions(user, mine | QFile::WriteOther));
-            if (kind == u"other owner"_s) {
-                if (geteuid() != 0)
-                    QSKIP("giving a file to another user needs root");
-                QCOMPARE(chown(QFile::encodeName(user).constData(), 65534, 65534), 0);
-            }
+                made = fileaccess::letWrite(user, fileaccess::Others::Everyone, cannot);
+            if (kind == u"other owner"_s)
+                made = fileaccess::giveAway(user, cannot);
         }
+        if (!made)
+            QSKIP(qPrintable(cannot));
 
         const workstation::Settings settings = workstation::Settings::current();
         if (why.isEmpty()) {
@@ -464,13 +471,14 @@ private Q_SLOTS:
         TestWorkstation station;
         station.writeBesideProgram(u"ordem-producao.ini"_s, "[database]\npassword1=segredo\n");
         const QString file = station.programDir() + u"/ordem-producao.ini"_s;
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-        if (geteuid() != 0)
-            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+        QString cannot;
+        QVERIFY2(fileaccess::closeToOthers(file, cannot), qPrintable(cannot));
+#ifdef Q_OS_UNIX
         // The folders above it stay open to the other user, as /etc is.
         const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
             | QFile::ExeGroup | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(QFileInfo(station.programDir()).absolutePath(), open));
+#endif
 
         QString message;
         {

@@ -1,3 +1,4 @@
+#include "support/FileAccess.h"
 #include "support/TestDatabase.h"
 #include "support/TestWorkstation.h"
 
@@ -20,8 +21,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using workstation::SupportLog;
@@ -234,10 +233,11 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("intacto\n");
         }
-        if (kind == u"hard"_s)
-            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
-        else
-            QVERIFY(QFile::link(target, path));
+        QString cannot;
+        const bool made = kind == u"hard"_s ? fileaccess::makeHardLink(target, path, cannot)
+                                            : fileaccess::makeSymbolicLink(target, path, cannot);
+        if (!made)
+            QSKIP(qPrintable(cannot));
         {
             SupportLog log(path, {}, {});
             SupportLog::write(u"ERRO"_s, u"entrada"_s);
