@@ -17,7 +17,12 @@ bool insideRoot(const QString &canonicalFolder)
         return false;
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
+#ifdef Q_OS_WIN
+    // Windows' names are the same in any letter case.
+    return canonicalFolder.startsWith(root, Qt::CaseInsensitive);
+#else
     return canonicalFolder.startsWith(root);
+#endif
 }
 
 // A read-only file is one its owner may not write (on Windows: the
