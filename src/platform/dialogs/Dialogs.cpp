@@ -131,6 +131,8 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
     if (g_seam) {
         g_seam->prompts.append(prompt);
         g_seam->details.append(detail);
+        if (g_seam->onInput)
+            g_seam->onInput();
         if (g_seam->inputs.isEmpty())
             return false;
         const std::optional<QString> typed = g_seam->inputs.takeFirst();

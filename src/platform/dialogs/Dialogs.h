@@ -112,6 +112,9 @@ public:
     QList<QString> prompts;
     // The line shown above each prompt (empty without one).
     QList<QString> details;
+    // Runs while an input query is open, before its answer is taken (a timer
+    // that expires meanwhile, a window that opens over it).
+    std::function<void()> onInput;
     // Paths chosen in save dialogs in order; when empty the dialog is cancelled.
     QList<QString> savePaths;
     // The captions of the save dialogs asked.
