@@ -156,6 +156,9 @@ void TfrmPontoPartida::montaTela()
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         widgets::setFontPixelSize(linha, 20);
     widgets::setFontPixelSize(lblBalanca, 12);
+    // A long description or note wraps instead of being cut (ajustaAlturaDasLinhas).
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->setWordWrap(true);
     // Every digit the scanner sends reaches the lookup, which refuses a code too long.
     RzNumericEdit1->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
     // The form makes Memo1 read-only with click focus: support may select
@@ -242,6 +245,40 @@ void TfrmPontoPartida::FormCreate()
     Memo1->hide();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    m_alturaSemQuebras = height();
+}
+
+void TfrmPontoPartida::ajustaAlturaDasLinhas()
+{
+    if (m_alturaSemQuebras == 0)
+        return; // not created yet
+    int acrescimo = 0;
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5}) {
+        const int largura = linha->contentsRect().width();
+        const int umaLinha = linha->fontMetrics().lineSpacing();
+        const int precisa = linha->text().isEmpty() || largura <= 0 ? 0 : linha->heightForWidth(largura);
+        // One line keeps its designed height; more take what they need.
+        const int altura = precisa > umaLinha ? precisa : AlturaDaLinha;
+        linha->setFixedHeight(altura);
+        acrescimo += altura - AlturaDaLinha;
+    }
+    if (height() != m_alturaSemQuebras + acrescimo)
+        setFixedHeight(m_alturaSemQuebras + acrescimo);
+}
+
+QString TfrmPontoPartida::nomeDaReparticao(const QString &codigo, const QString &gravado)
+{
+    constexpr int NomeNaVisita = 14; // what a routing writes of a department's name
+    const QString nome = gravado.trimmed();
+    if (nome.size() < NomeNaVisita)
+        return gravado;
+    qryTesta->close();
+    qryTesta->setSql(stations::statements::department(SomenteNumeros(codigo)));
+    qryTesta->open();
+    const QString doCadastro = qryTesta->isEmpty() ? QString()
+                                                   : qryTesta->fieldByName(QStringLiteral("reparticao")).asString();
+    qryTesta->close();
+    return doCadastro.trimmed().startsWith(nome) ? doCadastro.trimmed() : gravado;
 }
 
 void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
@@ -336,6 +373,7 @@ void TfrmPontoPartida::esqueceItem()
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
     RLBarcode1->setCaption(QString());
+    ajustaAlturaDasLinhas();
     UltimoStatus.clear();
     UltimaVisita = {};
     m_codigoSemPedido.clear();
@@ -414,6 +452,7 @@ void TfrmPontoPartida::consultaItem()
 
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    ajustaAlturaDasLinhas();
 
     if (!qryAcha->isEmpty()) {
         const auto campo = [this](const char *nome) { return qryAcha->fieldByName(QLatin1String(nome)); };
@@ -445,7 +484,9 @@ void TfrmPontoPartida::consultaItem()
         qryEu->open();
         const QString reparticao = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
         const QString status = qryEu->fieldByName(QStringLiteral("status")).asString();
-        Label5->setText(reparticao + QStringLiteral(" | ") + status);
+        Label5->setText(nomeDaReparticao(qryEu->fieldByName(QStringLiteral("codreparticao")).asString(), reparticao)
+                        + QStringLiteral(" | ") + status);
+        ajustaAlturaDasLinhas();
 
         UltimoStatus = status;
         UltimaReparticao = reparticao;
@@ -679,6 +720,7 @@ void TfrmPontoPartida::limpaEstacao()
     RzNumericEdit1->clear();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    ajustaAlturaDasLinhas();
     qryAcha->close();
     voltaAoCodigoDeBarras();
 }

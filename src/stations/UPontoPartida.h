@@ -56,6 +56,7 @@ class TfrmPontoPartida : public TfrmModelo, public stations::Estacao
 
 public:
     static constexpr int TempoOcioso = 60000; // ms without input before the login
+    static constexpr int AlturaDaLinha = 20; // each of the five lines, as designed
     // The weight step after a lookup that found no visit of the item.
     static const QString MensagemLeiaDeNovo;
     // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
@@ -150,6 +151,13 @@ private:
     bool itemMudouDesde(quint64 consulta);
     // The weight far from the order's weight, and the operator did not confirm it.
     bool pesoRecusado(const QString &peso);
+    // A line too long for the window's width wraps, and the window grows
+    // by what the wrapped lines need: every value can be read.
+    void ajustaAlturaDasLinhas();
+    int m_alturaSemQuebras = 0;
+    // The department as the register names it when the visit keeps only the
+    // first characters a routing writes.
+    QString nomeDaReparticao(const QString &codigo, const QString &gravado);
     void montaTela();
     void consultaItem();
     void confirmaPeso();

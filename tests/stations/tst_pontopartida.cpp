@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -768,6 +769,69 @@ private Q_SLOTS:
         field->setFocus();
         QTest::keyClick(field, Qt::Key_5);
         QVERIFY(estacao()->Timer1->isActive());
+    }
+
+    // On a 1366×768 screen every value the station shows can be read: the
+    // longest description, service and note the columns hold wrap instead of
+    // being cut, the department a routing wrote in part shows whole, and the
+    // window still fits the screen; the routing window lists every
+    // department's whole name.
+    void everyValueFitsA1366x768Screen()
+    {
+        const QSize tela(1366, 768);
+        const QString nota = u"TODAS AS OBSERVAÇÕES DO CLIENTE: "_s + QString(u"ENTREGAR NA LOJA DO CENTRO "_s).repeated(7);
+        fx().db().exec(u"UPDATE pedidoitens SET tiposervico=%1, obs=%2 WHERE coditem=1001"_s.arg(
+            fx().db().admin().quote(QString(u"BANHO OURO 18K 3 MILÉSIMOS "_s).repeated(3).left(60)),
+            fx().db().admin().quote(nota.left(200))));
+        fx().db().exec(u"UPDATE cadprod SET descricao=%1 WHERE codprod=1"_s.arg(
+            fx().db().admin().quote(QString(u"ANEL SOLITÁRIO FOLHEADO COM PEDRA "_s).repeated(3).left(100))));
+        fx().db().exec(u"INSERT INTO cadreparticao (codreparticao, reparticao) VALUES (9, %1)"_s.arg(
+            fx().db().admin().quote(u"ACABAMENTO FINAL E EMBALAGEM 2"_s))); // 30 characters, the column's most
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 5, u"CONTROLE DE QU"_s, true);
+        s().scan(u"1001"_s);
+        QCOMPARE(s().takeMessages(), QStringList());
+
+        const auto cabe = [](const QLabel *linha) {
+            const QRect area = linha->contentsRect();
+            const QRect precisa = linha->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000),
+                                                                    Qt::TextWordWrap, linha->text());
+            // A single line keeps the designed 20 pixels, a little less than the font's spacing.
+            const int espaco = linha->fontMetrics().lineSpacing();
+            const int linhas = qRound(double(precisa.height()) / espaco);
+            return precisa.width() <= area.width() && linhas <= std::max(1, area.height() / espaco);
+        };
+        QApplication::processEvents();
+        for (const QLabel *linha : {estacao()->Label1, estacao()->Label2, estacao()->Label3, estacao()->Label4,
+                                    estacao()->Label5})
+            QVERIFY2(cabe(linha), qPrintable(linha->objectName() + u": "_s + linha->text()));
+        QVERIFY(estacao()->Label2->text().endsWith(nota.left(200).trimmed()));
+        QCOMPARE(estacao()->Label5->text(), u"CONTROLE DE QUALIDAD | ENCAMINHADO"_s);
+        QVERIFY2(estacao()->width() <= tela.width() && estacao()->height() <= tela.height() - 60,
+                 qPrintable(u"%1×%2"_s.arg(estacao()->width()).arg(estacao()->height())));
+
+        // The next item's lines are short: the window is as designed again.
+        const int projetada = estacao()->height();
+        fx().addItem(1002);
+        fx().addVisit(1002, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1002"_s);
+        QVERIFY(estacao()->height() < projetada);
+        QCOMPARE(estacao()->Label2->height(), TfrmPontoPartida::AlturaDaLinha);
+
+        QStringList cortados;
+        int largura = 0;
+        s().onRouting = [&](TfrmEncaminhamento *rota) {
+            largura = rota->width();
+            for (int i = 0; i < rota->ListBox1->count(); ++i) {
+                const QListWidgetItem *entrada = rota->ListBox1->item(i);
+                if (rota->ListBox1->fontMetrics().horizontalAdvance(entrada->text())
+                    > rota->ListBox1->visualItemRect(entrada).width())
+                    cortados.append(entrada->text());
+            }
+            rota->close();
+        };
+        s().openRouting();
+        QCOMPARE(cortados, QStringList());
+        QVERIFY(largura <= tela.width());
     }
 
     void escClosesTheStation()
