@@ -1,6 +1,7 @@
 #include "stations/ScannerBurst.h"
 
-#include <Qt>
+#include <QtGlobal>
+#include <qnamespace.h>
 
 namespace stations {
 

@@ -250,8 +250,9 @@ void TfrmPontoPartida::FormCreate()
 
 void TfrmPontoPartida::ajustaAlturaDasLinhas()
 {
-    if (m_alturaSemQuebras == 0)
-        return; // not created yet
+    // Until the window is created and laid out, the lines have no width to wrap in.
+    if (m_alturaSemQuebras == 0 || !isVisible())
+        return;
     int acrescimo = 0;
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5}) {
         const int largura = linha->contentsRect().width();

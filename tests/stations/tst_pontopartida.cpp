@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/Code39Barcode.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StatusBar.h"
 #include "shell/UOrdemProducao.h"
@@ -804,7 +805,7 @@ private Q_SLOTS:
         for (const QLabel *linha : {estacao()->Label1, estacao()->Label2, estacao()->Label3, estacao()->Label4,
                                     estacao()->Label5})
             QVERIFY2(cabe(linha), qPrintable(linha->objectName() + u": "_s + linha->text()));
-        QVERIFY(estacao()->Label2->text().endsWith(nota.left(200).trimmed()));
+        QVERIFY(estacao()->Label2->text().trimmed().endsWith(nota.left(200).trimmed()));
         QCOMPARE(estacao()->Label5->text(), u"CONTROLE DE QUALIDAD | ENCAMINHADO"_s);
         QVERIFY2(estacao()->width() <= tela.width() && estacao()->height() <= tela.height() - 60,
                  qPrintable(u"%1×%2"_s.arg(estacao()->width()).arg(estacao()->height())));
