@@ -256,8 +256,10 @@ void TfrmPontoPartida::ajustaAlturaDasLinhas()
     int acrescimo = 0;
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5}) {
         const int largura = linha->contentsRect().width();
-        const int umaLinha = linha->fontMetrics().lineSpacing();
-        const int precisa = linha->text().isEmpty() || largura <= 0 ? 0 : linha->heightForWidth(largura);
+        const bool vazia = linha->text().isEmpty() || largura <= 0;
+        // The same text unwrapped: what one line of it takes.
+        const int umaLinha = vazia ? 0 : linha->heightForWidth(QWIDGETSIZE_MAX);
+        const int precisa = vazia ? 0 : linha->heightForWidth(largura);
         // One line keeps its designed height; more take what they need.
         const int altura = precisa > umaLinha ? precisa : AlturaDaLinha;
         linha->setFixedHeight(altura);

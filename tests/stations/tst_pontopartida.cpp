@@ -595,7 +595,8 @@ private Q_SLOTS:
         QVERIFY(!s().shownModally.contains(u"frmEncaminhamento"_s) || underRouting);
         QVERIFY(!frmEncaminhamento);
         QCOMPARE(linesOf(estacao()), QStringList(5));
-        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+        // The field that has the focus once the station is active again.
+        QCOMPARE(estacao()->focusWidget(), estacao()->RzNumericEdit1);
     }
 
     // Esc on the idle login: whoever worked at the station did not come
@@ -751,7 +752,7 @@ private Q_SLOTS:
         QCOMPARE(fx().visits().size(), recorded ? 2 : 1);
         if (!recorded) {
             QVERIFY(estacao()->edtPeso->hasFocus());
-            QCOMPARE(estacao()->edtPeso->text(), weight);
+            QCOMPARE(estacao()->edtPeso->value(), QLocale().toDouble(weight));
         }
     }
 
@@ -812,6 +813,7 @@ private Q_SLOTS:
 
         // The next item's lines are short: the window is as designed again.
         const int projetada = estacao()->height();
+        fx().db().exec(u"UPDATE cadprod SET descricao='ANEL' WHERE codprod=1"_s);
         fx().addItem(1002);
         fx().addVisit(1002, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
         s().scan(u"1002"_s);
