@@ -23,10 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
 
 InstanciaDeTela<TfrmEncaminhamento> frmEncaminhamento("frmEncaminhamento");
 
@@ -142,27 +139,6 @@ bool TfrmEncaminhamento::eventFilter(QObject *watched, QEvent *event)
     // The list's own key press, after the screen's key handling.
     dialogs::guard(this, [&] { ListBox1KeyPress(static_cast<QKeyEvent *>(event)); });
     return resultado;
-}
-
-void TfrmEncaminhamento::showEvent(QShowEvent *event)
-{
-    TfrmModelo::showEvent(event);
-    // Laid out now: the list's width is known.
-    cabemOsNomes();
-}
-
-void TfrmEncaminhamento::cabemOsNomes()
-{
-    // The item's own margins on both sides.
-    constexpr int Margens = 8;
-    int maior = 0;
-    for (int linha = 0; linha < ListBox1->count(); ++linha)
-        maior = std::max(maior, ListBox1->fontMetrics().horizontalAdvance(ListBox1->item(linha)->text()));
-    const int falta = maior + Margens - ListBox1->viewport()->width();
-    if (falta <= 0)
-        return;
-    const int limite = screen() ? screen()->availableGeometry().width() : width() + falta;
-    setFixedWidth(std::min(width() + falta, std::max(limite, width())));
 }
 
 void TfrmEncaminhamento::btnSairClick()

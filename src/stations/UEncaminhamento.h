@@ -43,13 +43,9 @@ public:
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     quint64 m_consultaDaEstacao = 0;
-    // The window widens (up to the screen) until every department's name
-    // fits the list whole.
-    void cabemOsNomes();
     void montaTela();
     void encaminha();
     void avisa(const QString &texto);
