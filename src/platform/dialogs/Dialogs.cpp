@@ -148,6 +148,8 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(value);
     if (!detail.isEmpty()) {
+        // The dialog makes its layout when it is first measured.
+        dialog.sizeHint();
         if (auto *layout = qobject_cast<QBoxLayout *>(dialog.layout())) {
             auto *line = new QLabel(displayText(detail), &dialog);
             line->setObjectName(QStringLiteral("detalhe"));
