@@ -209,6 +209,10 @@ void TfrmHistoricoItem::mostraVisitas()
 
 void TfrmHistoricoItem::btnExportarClick()
 {
+    // What is saved is the history of the code on screen: one typed without
+    // Enter is looked up (and shown) first.
+    if (!m_visitas.isEmpty() && SomenteNumeros(edtCodigo->text()) != m_codigoConsultado)
+        consultaItem();
     if (m_visitas.isEmpty()) {
         dialogs::message(this, QStringLiteral("Leia o código de barras de um item antes de exportar."),
                          dialogs::AttentionCaption, dialogs::Icon::Warning);

@@ -125,13 +125,27 @@ void TfrmItensParados::btnAtualizarClick()
     QList<reports::ItemParado> itens = reports::leItensParados(*qryEu, horas, cmbSetor->currentData().toString(),
                                                                m_departamentos);
     m_itens = std::move(itens);
+    m_horasDaLista = digitos;
+    m_setorDaLista = cmbSetor->currentData().toString();
     reports::mostraTabela(*grdItens, reports::tabelaDosItensParados(m_itens, reports::DestinoDaTabela::Tela));
     lblResumo->setText(m_itens.size() == 1 ? QStringLiteral("1 item parado")
                                            : QStringLiteral("%1 itens parados").arg(m_itens.size()));
 }
 
+bool TfrmItensParados::telaMudou() const
+{
+    return SomenteNumeros(edtHoras->text()) != m_horasDaLista || cmbSetor->currentData().toString() != m_setorDaLista;
+}
+
 void TfrmItensParados::btnExportarClick()
 {
+    // What is saved is what the screen's fields ask for: hours or a
+    // department changed without F5 are read (and shown) first.
+    if (telaMudou()) {
+        btnAtualizarClick();
+        if (telaMudou())
+            return;
+    }
     if (m_itens.isEmpty()) {
         dialogs::message(this, QStringLiteral("Não há itens parados para exportar."), dialogs::AttentionCaption,
                          dialogs::Icon::Warning);

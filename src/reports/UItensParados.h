@@ -58,6 +58,9 @@ private:
 
     QList<data::Departamento> m_departamentos;
     QList<reports::ItemParado> m_itens;
+    // The hours and the department the list shown was read for.
+    QString m_horasDaLista, m_setorDaLista;
+    bool telaMudou() const;
 };
 
 // The open TfrmItensParados, while it exists.

@@ -128,16 +128,27 @@ void TfrmPerdasTempos::btnGerarClick()
     reports::RelatorioPerdas relatorio =
         reports::levantaPerdas(*qryEu, *qryLista, edtInicio->date(), edtFim->date(), setor, m_departamentos);
     m_relatorio = std::move(relatorio);
+    m_setorDoRelatorio = setor.codigo;
     m_gerado = true;
     reports::mostraTabela(*grdSetores, reports::tabelaSetores(m_relatorio, reports::Destino::Tela));
     reports::mostraTabela(*grdPerdas, reports::tabelaMaioresPerdas(m_relatorio, reports::Destino::Tela));
     reports::montaGrafico(*chtVariacao, m_relatorio);
 }
 
+bool TfrmPerdasTempos::telaMudou() const
+{
+    return edtInicio->date() != m_relatorio.inicio || edtFim->date() != m_relatorio.fim
+        || cmbSetor->currentData().toString() != m_setorDoRelatorio;
+}
+
 bool TfrmPerdasTempos::temRelatorio()
 {
+    // What is saved is what the screen's fields ask for: a period or a
+    // department changed without F5 is generated (and shown) first.
+    if (m_gerado && telaMudou())
+        btnGerarClick();
     if (m_gerado)
-        return true;
+        return !telaMudou();
     dialogs::message(this, QStringLiteral("Gere o relatório antes de exportar."),
                      dialogs::AttentionCaption, dialogs::Icon::Warning);
     return false;

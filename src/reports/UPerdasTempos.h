@@ -67,11 +67,14 @@ protected:
 private:
     void montaTela();
     bool temRelatorio();
+    // The period or the department on screen are no longer those of the report shown.
+    bool telaMudou() const;
     QString arquivoEscolhido(const QString &titulo, const QString &extensao, const QString &filtro);
 
     QList<reports::Departamento> m_departamentos;
     reports::RelatorioPerdas m_relatorio;
     bool m_gerado = false;
+    QString m_setorDoRelatorio; // the department code the report shown was made for
 };
 
 // The open TfrmPerdasTempos, while it exists.

@@ -45,6 +45,14 @@ void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa)
     Q_EMIT Sessao::atual().usuarioMudou(usuario);
 }
 
+void esqueceUsuario()
+{
+    for (QString *valor : {&LoginUsuario, &CodUsuario, &CodCaixa, &CodFunc, &MensagensFinanc, &AlteraJuros,
+                           &AlteraCompra, &ExcluiPedido})
+        valor->clear();
+    Q_EMIT Sessao::atual().usuarioSaiu();
+}
+
 void defineServicos(Servicos servicos)
 {
     servicosDoPrograma() = std::move(servicos);

@@ -20,9 +20,10 @@ class Query;
 // tells it how to open the login and how to end the program, and the main
 // window hears of a new user through Sessao's signal.
 
-// The current user. Only a login check that finds the user sets these values,
-// and nothing empties them: the last user stays current across a logoff until
-// the next login succeeds.
+// The current user. Only a login check that finds the user sets these values.
+// The last user stays current across a logoff until the next login succeeds;
+// only a login over a station that is cancelled (the idle login: the person
+// at the station did not say who they are) leaves nobody logged in.
 extern QString LoginUsuario; // login name; empty until the first login of the run
 extern QString CodUsuario; // user code, as text
 extern QString CodEmpresa; // the company's code; empty when the suite has no company row
@@ -66,10 +67,15 @@ public:
 Q_SIGNALS:
     // The values above already name the new user.
     void usuarioMudou(const sessao::Usuario &usuario);
+    // Nobody is logged in any more (the values above are empty).
+    void usuarioSaiu();
 };
 
 // Makes the user and the company current and signals it.
 void tornaUsuarioAtual(const Usuario &usuario, const QString &empresa);
+// Leaves nobody logged in: the user's values are emptied (the company stays)
+// and the program is told, so the next step asks for a login.
+void esqueceUsuario();
 
 // What the shell provides, told once by the main window: where the program's
 // one database connection is (frmOrdemProducao's UniConnection1) and the

@@ -94,6 +94,7 @@ void TfrmOrdemProducao::ligaSessao()
         [](QWidget *dono) { return abreLogin(dono); },
     });
     connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioMudou, this, &TfrmOrdemProducao::mostraUsuario);
+    connect(&sessao::Sessao::atual(), &sessao::Sessao::usuarioSaiu, this, &TfrmOrdemProducao::mostraNinguem);
 }
 
 void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
@@ -109,6 +110,17 @@ void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
     Logoff1->setText(semAtalho(legenda));
     Logoff1->setToolTip(widgets::plainToolTip(legenda));
     btnLogoff->setText(Logoff1->text());
+}
+
+void TfrmOrdemProducao::mostraNinguem()
+{
+    if (frmOrdemProducao != this)
+        return;
+    pstatus->setPanelText(PainelUsuario, m_usuarioProjetado);
+    pstatus->setPanelText(PainelCodigoUsuario, m_codigoProjetado);
+    Logoff1->setText(m_logoffProjetado);
+    Logoff1->setToolTip({});
+    btnLogoff->setText(m_botaoLogoffProjetado);
 }
 
 void TfrmOrdemProducao::ligaRegistroDeSuporte()
@@ -344,6 +356,10 @@ void TfrmOrdemProducao::montaTela()
     AdvGlowButton1 = formulario.AdvGlowButton1;
     btnSair = formulario.btnSair;
     AdvGlowButton4 = formulario.AdvGlowButton4;
+    m_usuarioProjetado = pstatus->panelText(PainelUsuario);
+    m_codigoProjetado = pstatus->panelText(PainelCodigoUsuario);
+    m_logoffProjetado = Logoff1->text();
+    m_botaoLogoffProjetado = btnLogoff->text();
 
     // What a form cannot hold: the font's size in pixels, and the window's
     // fixed size, which follows its client area and the settings.

@@ -105,6 +105,9 @@ private:
     void ligaSessao();
     // The status bar's user panels and the logoff's caption.
     void mostraUsuario(const sessao::Usuario &usuario);
+    // Nobody logged in: the user panels and the logoff as designed.
+    void mostraNinguem();
+    QString m_codigoProjetado, m_usuarioProjetado, m_logoffProjetado, m_botaoLogoffProjetado;
     // The support log learns who is logged in and when the connection is opened again.
     void ligaRegistroDeSuporte();
     void FormClose();

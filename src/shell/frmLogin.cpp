@@ -511,8 +511,11 @@ void TLogin::BitBtn2Click()
         return;
     }
     // Over a station: the station's step stops, the station closes, and the
-    // main window stays for the next user. Its idle timer stays off.
+    // main window stays for the next user. Its idle timer stays off. Whoever
+    // worked there before did not come back: nothing more is recorded under
+    // their name until someone logs in.
     SegueOperacao = 0;
+    sessao::esqueceUsuario();
     fechaIgnorandoErros(frmEncaminhamento);
     fechaIgnorandoErros(frmPontoPartida);
 }

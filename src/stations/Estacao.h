@@ -23,6 +23,10 @@ public:
     // The weight step, or the routing, with no item looked up.
     static inline const QString MensagemSemItem = QStringLiteral(
         "Nenhum item consultado.\rLeia o código de barras do item antes de confirmar o peso. Nada foi gravado.");
+    // A step begun on an item looked up before the idle reset.
+    static inline const QString MensagemItemEsquecido = QStringLiteral(
+        "A estação ficou um minuto parada e pediu o login: o item lido antes não vale mais.\r"
+        "Nada foi gravado: leia o código de barras do item novamente.");
 
     // The station of the program's instance frmPontoPartida, found from a
     // window it owns (directly or further up); nullptr when that window
@@ -32,6 +36,9 @@ public:
     // Whether this is the station the program holds in frmPontoPartida.
     virtual bool ehAEstacaoAberta() const = 0;
 
+    // Changes at every lookup and idle reset: a window opened on one lookup
+    // records nothing after it changed.
+    virtual quint64 numeroDaConsulta() const = 0;
     // The looked-up item row is there (a completed step closes it).
     virtual bool temItemConsultado() const = 0;
     virtual OrderItem itemConsultado() const = 0;

@@ -89,6 +89,9 @@ void TfrmEncaminhamento::FormCreate()
     TfrmModelo::FormCreate();
     CodOficina = QStringLiteral("0");
     Label1->setText(LoginUsuario);
+    // The lookup this window was opened on: after an idle reset it records nothing.
+    if (const stations::Estacao *estacao = stations::Estacao::daJanela(this))
+        m_consultaDaEstacao = estacao->numeroDaConsulta();
     ListBox1->clear();
     for (const data::Departamento &departamento :
          data::leDepartamentos(*qryEu, data::OrdemDosDepartamentos::PorCodigo)) {
@@ -168,6 +171,13 @@ bool TfrmEncaminhamento::segueDepoisDaOficina(const QPointer<QObject> &estacao, 
     if (!isVisible() || SegueOperacao != 1 || LoginUsuario.isEmpty())
         return false;
     stations::Estacao *aberta = estacao ? stations::Estacao::daJanela(estacao) : nullptr;
+    if (aberta && aberta->numeroDaConsulta() != m_consultaDaEstacao) {
+        dialogs::message(this, stations::Estacao::MensagemItemEsquecido, dialogs::AttentionCaption,
+                         dialogs::Icon::Warning);
+        close();
+        aberta->voltaAoCodigoDeBarras();
+        return false;
+    }
     if (!aberta || !aberta->temItemConsultado() || aberta->itemConsultado().codItem != codItem) {
         dialogs::message(this, stations::Estacao::MensagemSemItem, dialogs::AttentionCaption, dialogs::Icon::Warning);
         close();
@@ -193,6 +203,12 @@ void TfrmEncaminhamento::encaminha()
     }
     // The station that opened this window, while it is the program's station.
     Estacao *estacao = Estacao::daJanela(this);
+    if (estacao && estacao->numeroDaConsulta() != m_consultaDaEstacao) {
+        dialogs::message(this, Estacao::MensagemItemEsquecido, dialogs::AttentionCaption, dialogs::Icon::Warning);
+        close();
+        estacao->voltaAoCodigoDeBarras();
+        return;
+    }
     if (!estacao || !estacao->temItemConsultado()) {
         avisa(Estacao::MensagemSemItem);
         return;

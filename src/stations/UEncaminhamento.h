@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    quint64 m_consultaDaEstacao = 0;
     void montaTela();
     void encaminha();
     void avisa(const QString &texto);

@@ -23,12 +23,15 @@
 #include "stations/WeightConfirmation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <cmath>
 
 InstanciaDeTela<TfrmPontoPartida> frmPontoPartida("frmPontoPartida");
 
@@ -44,6 +47,31 @@ const QString TfrmPontoPartida::MensagemLeiaDeNovo = QStringLiteral(
     "Nada foi gravado: leia o código de barras do item novamente.");
 const QString TfrmPontoPartida::MensagemCodigoLongo = data::mensagemCodigoLongo();
 
+QString TfrmPontoPartida::mensagemSemPedido(const QString &codigo)
+{
+    return QStringLiteral("O item %1 está lançado na produção, mas não tem item de pedido cadastrado.\r"
+                          "Nada pode ser gravado para ele: avise o escritório.")
+        .arg(codigo);
+}
+
+QString TfrmPontoPartida::mensagemPesoForaDoEsperado(double peso, double pesoDoPedido, unsigned tolerancia)
+{
+    const QLocale local;
+    return QStringLiteral("O peso digitado, %1 kg, está %2 do peso do pedido, %3 kg (mais de %4% de diferença).\r"
+                          "Confirma este peso?")
+        .arg(local.toString(peso, 'f', 3), peso > pesoDoPedido ? QStringLiteral("muito acima")
+                                                               : QStringLiteral("muito abaixo"),
+             local.toString(pesoDoPedido, 'f', 3), QString::number(tolerancia));
+}
+
+qint64 TfrmPontoPartida::agoraEmMs()
+{
+    static QElapsedTimer relogio;
+    if (!relogio.isValid())
+        relogio.start();
+    return relogio.elapsed();
+}
+
 namespace {
 
 constexpr QSize TamanhoDaFigura(20, 20);
@@ -54,6 +82,17 @@ bool ehEnter(const QKeyEvent *tecla)
 }
 
 using data::algarismosSignificativos;
+
+// The weight being confirmed, as the question shows it above its prompt.
+QString pesoEmDestaque(double peso)
+{
+    // Every decimal the field holds, at least three.
+    QString texto = QLocale().toString(peso, 'f', widgets::CalcEdit::Decimals);
+    const qsizetype minimo = texto.size() - (widgets::CalcEdit::Decimals - 3);
+    while (texto.size() > minimo && texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    return QStringLiteral("PESO: ") + texto + QStringLiteral(" kg");
+}
 
 bool soOEnunciadoFoiRecusado(const db::Error &erro)
 {
@@ -68,6 +107,8 @@ TfrmPontoPartida::TfrmPontoPartida(QWidget *owner, db::Connection *conexao)
     , qryAcha(new db::Query(this->conexao(), this, QStringLiteral("qryAcha")))
     , qryTesta(new db::Query(this->conexao(), this, QStringLiteral("qryTesta")))
     , Timer1(new QTimer(this))
+    , m_leitor(static_cast<int>(workstation::Settings::current().scanDigits()),
+               static_cast<int>(workstation::Settings::current().scanKeyGapMs()))
 {
     setObjectName(QStringLiteral("frmPontoPartida"));
     montaTela();
@@ -115,6 +156,9 @@ void TfrmPontoPartida::montaTela()
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         widgets::setFontPixelSize(linha, 20);
     widgets::setFontPixelSize(lblBalanca, 12);
+    // A long description or note wraps instead of being cut (ajustaAlturaDasLinhas).
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->setWordWrap(true);
     // Every digit the scanner sends reaches the lookup, which refuses a code too long.
     RzNumericEdit1->setMaxDigits(widgets::NumericEdit::AnyNumberOfDigits);
     // The form makes Memo1 read-only with click focus: support may select
@@ -201,6 +245,43 @@ void TfrmPontoPartida::FormCreate()
     Memo1->hide();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    m_alturaSemQuebras = height();
+}
+
+void TfrmPontoPartida::ajustaAlturaDasLinhas()
+{
+    // Until the window is created and laid out, the lines have no width to wrap in.
+    if (m_alturaSemQuebras == 0 || !isVisible())
+        return;
+    int acrescimo = 0;
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5}) {
+        const int largura = linha->contentsRect().width();
+        const bool vazia = linha->text().isEmpty() || largura <= 0;
+        // The same text unwrapped: what one line of it takes.
+        const int umaLinha = vazia ? 0 : linha->heightForWidth(QWIDGETSIZE_MAX);
+        const int precisa = vazia ? 0 : linha->heightForWidth(largura);
+        // One line keeps its designed height; more take what they need.
+        const int altura = precisa > umaLinha ? precisa : AlturaDaLinha;
+        linha->setFixedHeight(altura);
+        acrescimo += altura - AlturaDaLinha;
+    }
+    if (height() != m_alturaSemQuebras + acrescimo)
+        setFixedHeight(m_alturaSemQuebras + acrescimo);
+}
+
+QString TfrmPontoPartida::nomeDaReparticao(const QString &codigo, const QString &gravado)
+{
+    constexpr int NomeNaVisita = 14; // what a routing writes of a department's name
+    const QString nome = gravado.trimmed();
+    if (nome.size() < NomeNaVisita)
+        return gravado;
+    qryTesta->close();
+    qryTesta->setSql(stations::statements::department(SomenteNumeros(codigo)));
+    qryTesta->open();
+    const QString doCadastro = qryTesta->isEmpty() ? QString()
+                                                   : qryTesta->fieldByName(QStringLiteral("reparticao")).asString();
+    qryTesta->close();
+    return doCadastro.trimmed().startsWith(nome) ? doCadastro.trimmed() : gravado;
 }
 
 void TfrmPontoPartida::FormKeyDown(QKeyEvent *Key)
@@ -247,12 +328,76 @@ bool TfrmPontoPartida::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == RzNumericEdit1 && event->type() == QEvent::FocusIn)
         dialogs::guard(this, [this] { RzNumericEdit1Enter(); });
+    // Before the screen's Enter moves the focus and before PESO sees the key.
+    if (watched == edtPeso && event->type() == QEvent::KeyPress && teclaNoPeso(static_cast<QKeyEvent *>(event)))
+        return true;
     return TfrmModelo::eventFilter(watched, event);
+}
+
+bool TfrmPontoPartida::teclaNoPeso(QKeyEvent *tecla)
+{
+    // The platform's time of the key: keys that waited in the queue while
+    // the station was busy keep the pace they were typed at.
+    const qint64 quando = tecla->timestamp() != 0 ? static_cast<qint64>(tecla->timestamp()) : agoraEmMs();
+    if (tecla->isAutoRepeat()) {
+        m_leitor.reset(); // a key held down is a hand
+        return false;
+    }
+    if (!ehEnter(tecla)) {
+        if (m_leitor.key(tecla->key(), tecla->text(), quando))
+            m_pesoAntesDaLeitura = edtPeso->text();
+        return false;
+    }
+    const QString codigo = m_leitor.enter(quando);
+    if (codigo.isEmpty())
+        return false;
+    dialogs::guard(this, [&] { leituraNoPeso(codigo); });
+    return true;
+}
+
+void TfrmPontoPartida::leituraNoPeso(const QString &codigo)
+{
+    // The next item's bar code, read while the cursor was in PESO: the field
+    // gets back what it held, and the code is looked up as if read in its field.
+    edtPeso->setText(m_pesoAntesDaLeitura);
+    RzNumericEdit1->setText(codigo);
+    workstation::SupportLog::write(QStringLiteral("LEITOR"),
+                                   QStringLiteral("Código de barras %1 lido no campo PESO: consultado como item, "
+                                                  "não gravado como peso.")
+                                       .arg(codigo));
+    consultaItem();
+}
+
+void TfrmPontoPartida::esqueceItem()
+{
+    ++m_numeroDaConsulta;
+    m_leitor.reset();
+    qryAcha->close();
+    for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
+        linha->clear();
+    RLBarcode1->setCaption(QString());
+    ajustaAlturaDasLinhas();
+    UltimoStatus.clear();
+    UltimaVisita = {};
+    m_codigoSemPedido.clear();
+}
+
+bool TfrmPontoPartida::itemMudouDesde(quint64 consulta)
+{
+    if (consulta == m_numeroDaConsulta)
+        return false;
+    dialogs::message(this, MensagemItemEsquecido, dialogs::AttentionCaption, dialogs::Icon::Warning);
+    voltaAoCodigoDeBarras();
+    return true;
 }
 
 void TfrmPontoPartida::Timer1Timer()
 {
     interrompeBalanca();
+    // Whoever logs in next starts from the bar code: nothing is recorded on
+    // the item the previous person looked up, also by a question or a
+    // routing window still open over the station.
+    esqueceItem();
     RzNumericEdit1->setValue(0);
     edtPeso->setValue(0);
     sessao::abreLogin(this);
@@ -279,6 +424,9 @@ void TfrmPontoPartida::consultaItem()
     interrompeBalanca();
     Memo1->hide();
     RLBarcode1->show();
+    ++m_numeroDaConsulta;
+    m_leitor.reset();
+    m_codigoSemPedido.clear();
     UltimoStatus.clear();
     UltimaVisita = {};
     // The scanner's digits as read, never cut: a code longer than any item
@@ -307,6 +455,7 @@ void TfrmPontoPartida::consultaItem()
 
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    ajustaAlturaDasLinhas();
 
     if (!qryAcha->isEmpty()) {
         const auto campo = [this](const char *nome) { return qryAcha->fieldByName(QLatin1String(nome)); };
@@ -338,7 +487,9 @@ void TfrmPontoPartida::consultaItem()
         qryEu->open();
         const QString reparticao = qryEu->fieldByName(QStringLiteral("reparticao")).asString();
         const QString status = qryEu->fieldByName(QStringLiteral("status")).asString();
-        Label5->setText(reparticao + QStringLiteral(" | ") + status);
+        Label5->setText(nomeDaReparticao(qryEu->fieldByName(QStringLiteral("codreparticao")).asString(), reparticao)
+                        + QStringLiteral(" | ") + status);
+        ajustaAlturaDasLinhas();
 
         UltimoStatus = status;
         UltimaReparticao = reparticao;
@@ -357,8 +508,16 @@ void TfrmPontoPartida::consultaItem()
 
     RLBarcode1->setCaption(qryAcha->isEmpty() ? QString()
                                               : qryAcha->fieldByName(QStringLiteral("coditem")).asString());
-    if (!qryAcha->isEmpty())
+    if (!qryAcha->isEmpty()) {
         leBalanca();
+        return;
+    }
+    // Visits, but no order item to show or to record on: nothing of the
+    // item before stays, and the operator learns why this one stops here.
+    edtPeso->setValue(0);
+    m_codigoSemPedido = QString::number(codigo.toLongLong());
+    dialogs::message(this, mensagemSemPedido(m_codigoSemPedido), dialogs::AttentionCaption, dialogs::Icon::Warning);
+    voltaAoCodigoDeBarras();
 }
 
 void TfrmPontoPartida::edtPesoKeyPress(QKeyEvent *Key)
@@ -396,16 +555,23 @@ void TfrmPontoPartida::confirmaPeso()
     // The last lookup found no visit: the item still on the screen, if any,
     // is not the one just read (an unknown code, a code too long).
     if (UltimaVisita.codSituacao.isEmpty()) {
-        dialogs::message(this, temItemConsultado() ? MensagemLeiaDeNovo : MensagemSemItem, dialogs::AttentionCaption,
-                         dialogs::Icon::Warning);
+        const QString texto = !m_codigoSemPedido.isEmpty() ? mensagemSemPedido(m_codigoSemPedido)
+            : temItemConsultado()                         ? MensagemLeiaDeNovo
+                                                          : MensagemSemItem;
+        dialogs::message(this, texto, dialogs::AttentionCaption, dialogs::Icon::Warning);
         voltaAoCodigoDeBarras();
         return;
     }
 
+    // Every modal step below lets the idle timer run: the item it began
+    // with must still be the one looked up before anything is recorded.
+    const quint64 consulta = m_numeroDaConsulta;
     QString resposta;
     if (UltimoStatus == data::status::Encaminhado || UltimoStatus == data::status::Iniciado || qryEu->isEmpty())
         dialogs::inputQuery(this, QStringLiteral("Confirma o Peso de Saída?"), QStringLiteral("1-SIM 2-NÃO"),
-                            resposta);
+                            resposta, pesoEmDestaque(edtPeso->value()));
+    if (itemMudouDesde(consulta))
+        return;
     switch (stations::confirmationOf(resposta)) {
     case stations::Confirmation::Invalid:
         dialogs::message(this, QStringLiteral("Resposta Inválida digite 1-SIM ou 2-NÃO"), dialogs::AttentionCaption,
@@ -422,7 +588,7 @@ void TfrmPontoPartida::confirmaPeso()
         sessao::abreLogin(this);
         // A cancelled login has closed the station (and its queries), and a
         // login that failed on an error found nobody: nothing is written.
-        if (SegueOperacao != 1 || LoginUsuario.isEmpty())
+        if (SegueOperacao != 1 || LoginUsuario.isEmpty() || itemMudouDesde(consulta))
             return;
     }
 
@@ -440,6 +606,8 @@ void TfrmPontoPartida::confirmaPeso()
         dialogs::message(this, QStringLiteral("Este é o último setor não poderá ser reencaminhado"),
                          dialogs::AttentionCaption, dialogs::Icon::Warning);
 
+    if (itemMudouDesde(consulta))
+        return;
     const bool recebe = UltimoStatus == data::status::Encaminhado;
     if (SegueOperacao != 1 || (!recebe && ultimoSetor))
         return;
@@ -451,6 +619,15 @@ void TfrmPontoPartida::confirmaPeso()
         edtPeso->selectAll();
         return;
     }
+    if (pesoRecusado(*peso)) {
+        if (!itemMudouDesde(consulta)) {
+            edtPeso->setFocus();
+            edtPeso->selectAll();
+        }
+        return;
+    }
+    if (itemMudouDesde(consulta))
+        return;
     if (recebe)
         recebeItem(*peso);
     else
@@ -492,6 +669,21 @@ void TfrmPontoPartida::recebeItem(const QString &peso)
     limpaEstacao();
 }
 
+bool TfrmPontoPartida::pesoRecusado(const QString &peso)
+{
+    const unsigned tolerancia = workstation::Settings::current().weightTolerancePercent();
+    const double pesoDoPedido = qryAcha->fieldByName(QStringLiteral("kgentrada")).asFloat() / 1000;
+    // An order without a weight gives nothing to compare with.
+    if (tolerancia == 0 || pesoDoPedido <= 0)
+        return false;
+    const double confirmado = peso.toDouble();
+    if (std::abs(confirmado - pesoDoPedido) * 100 <= pesoDoPedido * tolerancia)
+        return false;
+    return dialogs::message(this, mensagemPesoForaDoEsperado(confirmado, pesoDoPedido, tolerancia),
+                            dialogs::AttentionCaption, dialogs::Icon::Warning, dialogs::Buttons::YesNoDefaultNo)
+        != dialogs::Answer::Yes;
+}
+
 bool TfrmPontoPartida::temItemConsultado() const
 {
     return qryAcha->isOpen() && !qryAcha->isEmpty();
@@ -531,6 +723,7 @@ void TfrmPontoPartida::limpaEstacao()
     RzNumericEdit1->clear();
     for (QLabel *linha : {Label1, Label2, Label3, Label4, Label5})
         linha->clear();
+    ajustaAlturaDasLinhas();
     qryAcha->close();
     voltaAoCodigoDeBarras();
 }

@@ -6,6 +6,7 @@
 #include "stations/Estacao.h"
 #include "stations/ProductionStatements.h"
 #include "stations/ProductionStep.h"
+#include "stations/ScannerBurst.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,11 +56,19 @@ class TfrmPontoPartida : public TfrmModelo, public stations::Estacao
 
 public:
     static constexpr int TempoOcioso = 60000; // ms without input before the login
+    static constexpr int AlturaDaLinha = 20; // each of the five lines, as designed
     // The weight step after a lookup that found no visit of the item.
     static const QString MensagemLeiaDeNovo;
     // An item code (pedidoitens.coditem, an INT) has at most 10 digits.
     static constexpr int AlgarismosDoCodigo = data::AlgarismosDoCodigo;
     static const QString MensagemCodigoLongo;
+    // The item has visits but no order item row: nothing can be recorded on it.
+    static QString mensagemSemPedido(const QString &codigo);
+    // The weight far from the order's: confirmed once more, No by default.
+    static QString mensagemPesoForaDoEsperado(double peso, double pesoDoPedido, unsigned tolerancia);
+    // The time of the keys typed into PESO when the platform gives none
+    // (tests give the keys their own times instead).
+    static qint64 agoraEmMs();
 
     explicit TfrmPontoPartida(QWidget *owner = nullptr, db::Connection *conexao = nullptr);
     ~TfrmPontoPartida() override;
@@ -98,6 +107,7 @@ public:
 
     // What the routing window asks of the station (stations::Estacao).
     bool ehAEstacaoAberta() const override;
+    quint64 numeroDaConsulta() const override { return m_numeroDaConsulta; }
     // The looked-up item row is there (a completed step closes it).
     bool temItemConsultado() const override;
     stations::OrderItem itemConsultado() const override;
@@ -123,6 +133,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every lookup and every idle reset changes it: a step compares it with
+    // the one it began with, and writes nothing over an item looked up before.
+    quint64 m_numeroDaConsulta = 0;
+    // The scanner's keys in PESO, and the field as it was before them.
+    stations::ScannerBurst m_leitor;
+    QString m_pesoAntesDaLeitura;
+    // The code of the last lookup when it found visits but no order item.
+    QString m_codigoSemPedido;
+    // Watches the keys of PESO: a scan there is a lookup, never a weight.
+    bool teclaNoPeso(QKeyEvent *tecla);
+    void leituraNoPeso(const QString &codigo);
+    // The item is no longer on screen nor usable (idle reset).
+    void esqueceItem();
+    // Refuses (with its message) a step whose item is no longer the one
+    // looked up when the step began.
+    bool itemMudouDesde(quint64 consulta);
+    // The weight far from the order's weight, and the operator did not confirm it.
+    bool pesoRecusado(const QString &peso);
+    // A line too long for the window's width wraps, and the window grows
+    // by what the wrapped lines need: every value can be read.
+    void ajustaAlturaDasLinhas();
+    int m_alturaSemQuebras = 0;
+    // The department as the register names it when the visit keeps only the
+    // first characters a routing writes.
+    QString nomeDaReparticao(const QString &codigo, const QString &gravado);
     void montaTela();
     void consultaItem();
     void confirmaPeso();

@@ -149,6 +149,28 @@ private Q_SLOTS:
                      QString()}));
     }
 
+    // A code typed without Enter: F6 saves the history of the code on
+    // screen (looked up and shown first), never the item before.
+    void theSpreadsheetIsOfTheCodeOnScreen()
+    {
+        historia();
+        fx().addItem(1002);
+        visita(u"(1002, 317, 42, 1, 'OPERADOR', 'ENCAMINHADO', 'LIMPEZA', 2, 0, '2026-11-05 09:00:00', 2.000, "
+               "NULL, NULL, NULL, NULL, NULL)"_s);
+        const auto tela = abre();
+        le(*tela, u"1001"_s);
+        tela->edtCodigo->setText(u"1002"_s);
+        const QString caminho = m_pasta.filePath(u"outro.csv"_s);
+        m_session->seam.savePaths = {caminho};
+        QTest::keyClick(tela->edtCodigo, Qt::Key_F6);
+        QCOMPARE(tela->grdVisitas->rowCount(), 1);
+        QFile arquivo(caminho);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromUtf8(arquivo.readAll().mid(3)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 2);
+        QVERIFY2(linhas.at(1).startsWith(u"1002;LIMPEZA;ENCAMINHADO;"_s), qPrintable(linhas.at(1)));
+    }
+
     // From the keyboard alone: F6 exports wherever the focus is, Tab
     // reaches both buttons, and the Enter that ends a scanned code moves on
     // to the visits, never onto a button the next scan's Enter would press.

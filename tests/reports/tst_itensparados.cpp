@@ -176,6 +176,41 @@ private Q_SLOTS:
         QVERIFY2(linhas.at(2).endsWith(u";1,250;\"<b>D'OURO</b> \\ 100% \"\"FINO\"\"; =1+1 ÁÉ\""_s), qPrintable(linhas.at(1)));
     }
 
+    // Hours or a department changed without F5: F6 saves the list the
+    // fields ask for (read and shown first), never the one before.
+    void aPlanilhaEhDoQueOsCamposPedem_data()
+    {
+        QTest::addColumn<QString>("horas");
+        QTest::addColumn<QString>("setor");
+        QTest::addColumn<QStringList>("itens");
+        QTest::newRow("outras horas") << u"31"_s << u"TODOS"_s << QStringList{u"1006"_s, u"1001"_s};
+        QTest::newRow("outro setor") << u"24"_s << u"CRAVAÇÃO"_s << QStringList{u"1006"_s, u"1003"_s};
+    }
+
+    void aPlanilhaEhDoQueOsCamposPedem()
+    {
+        QFETCH(QString, horas);
+        QFETCH(QString, setor);
+        QFETCH(QStringList, itens);
+        const auto tela = abre();
+        lista(*tela, u"24"_s, u"TODOS"_s);
+        QCOMPARE(tableRows(*tela->grdItens, {0}), (QStringList{u"1006"_s, u"1001"_s, u"1003"_s}));
+        tela->edtHoras->setText(horas);
+        tela->cmbSetor->setCurrentIndex(tela->cmbSetor->findText(setor));
+
+        const QString caminho = m_pasta.filePath(u"pedida.csv"_s);
+        m_seam->savePaths = {caminho};
+        QTest::keyClick(tela.get(), Qt::Key_F6);
+        QCOMPARE(tableRows(*tela->grdItens, {0}), itens);
+        QFile arquivo(caminho);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QStringList salvos;
+        const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        for (const QString &linha : linhas.mid(1))
+            salvos.append(linha.section(u';', 0, 0));
+        QCOMPARE(salvos, itens);
+    }
+
     void osSetoresSaoLidosAteDarCerto()
     {
         // The departments cannot be read when the list opens (the server away,

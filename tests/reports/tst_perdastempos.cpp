@@ -344,6 +344,61 @@ private Q_SLOTS:
                                            u"btnSair"_s}));
     }
 
+    // A period or a department changed without F5: F6 and F7 save what the
+    // fields ask for (generated and shown first), never the report before.
+    void anExportIsOfWhatTheFieldsAskFor_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QDate>("inicio");
+        QTest::addColumn<QDate>("fim");
+        QTest::addColumn<QString>("setor");
+        QTest::newRow("another department, CSV") << u"btnCsv"_s << QDate(2026, 11, 1) << QDate(2026, 11, 30)
+                                                 << u"RECEPÇÃO"_s;
+        QTest::newRow("another period, CSV") << u"btnCsv"_s << QDate(2026, 11, 1) << QDate(2026, 11, 15)
+                                             << u"TODOS"_s;
+        QTest::newRow("another period, PDF") << u"btnPdf"_s << QDate(2026, 11, 16) << QDate(2026, 11, 30)
+                                             << u"TODOS"_s;
+    }
+
+    void anExportIsOfWhatTheFieldsAskFor()
+    {
+        QFETCH(QString, botao);
+        QFETCH(QDate, inicio);
+        QFETCH(QDate, fim);
+        QFETCH(QString, setor);
+        oficina();
+        const auto tela = abre();
+        auto *exportar = tela->findChild<widgets::PictureButton *>(botao);
+        const bool csv = botao == u"btnCsv"_s;
+        const auto conteudo = [&](const QString &nome) {
+            const QByteArray bytes = exporta(exportar, nome);
+            return csv ? QStringList{QString::fromUtf8(bytes)} : paginasDoPdf(m_pasta.filePath(nome));
+        };
+        gera(*tela, inicio, fim, setor);
+        const QStringList pedido = conteudo(u"pedido"_s);
+        const QStringList telaPedida = tableRows(*tela->grdSetores);
+
+        novembro(*tela, setor == u"TODOS"_s ? u"RECEPÇÃO"_s : u"TODOS"_s);
+        QVERIFY(tableRows(*tela->grdSetores) != telaPedida);
+        tela->edtInicio->setDate(inicio);
+        tela->edtFim->setDate(fim);
+        tela->cmbSetor->setCurrentIndex(tela->cmbSetor->findText(setor));
+        m_seam->shown.clear();
+        QCOMPARE(conteudo(u"exportado"_s), pedido);
+        QCOMPARE(tableRows(*tela->grdSetores), telaPedida);
+        QCOMPARE(tela->relatorio().inicio, inicio);
+        QCOMPARE(tela->relatorio().fim, fim);
+        QCOMPARE(m_seam->shown.size(), 1);
+        QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Information);
+
+        // A period the fields cannot ask for is refused, and nothing is saved.
+        tela->edtInicio->setDate(fim.addDays(1));
+        m_seam->shown.clear();
+        QVERIFY(exporta(exportar, u"invertido"_s).isEmpty());
+        QCOMPARE(m_seam->texts(), QStringList{TfrmPerdasTempos::MensagemPeriodoInvertido});
+        QVERIFY(!QFile::exists(m_pasta.filePath(u"invertido"_s)));
+    }
+
     void theCurrentMonthAtFirstAndAReversedPeriodRefused()
     {
         oficina();

@@ -4,14 +4,20 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/CalcEdit.h"
 #include "platform/widgets/Code39Barcode.h"
+#include "platform/widgets/ListBox.h"
 #include "platform/widgets/NumericEdit.h"
+#include "platform/widgets/StatusBar.h"
+#include "shell/UOrdemProducao.h"
 #include "shell/frmLogin.h"
 #include "stations/ProductionStep.h"
 #include "stations/UEncaminhamento.h"
 #include "stations/UPontoPartida.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -35,6 +41,29 @@ QStringList linesOf(TfrmPontoPartida *estacao)
 void expire(TfrmPontoPartida *estacao)
 {
     QMetaObject::invokeMethod(estacao->Timer1, "timeout");
+}
+
+// One key pressed and released at a time the platform stamps on it (ms).
+void keyAt(QWidget *box, int key, const QString &text, ulong msecs)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(msecs);
+        QApplication::sendEvent(box, &event);
+    }
+}
+
+// Types text into a box a key every `gap` ms, then Enter `enterGap` ms after
+// the last key: a scanner's pace or a hand's.
+void typeAt(QWidget *box, const QString &text, ulong gap, ulong enterGap)
+{
+    ulong now = 5'000'000;
+    for (const QChar c : text) {
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == u',' ? Qt::Key_Comma : Qt::Key_unknown;
+        keyAt(box, key, QString(c), now);
+        now += gap;
+    }
+    keyAt(box, Qt::Key_Return, u"\r"_s, now - gap + enterGap);
 }
 
 } // namespace
@@ -202,8 +231,8 @@ private Q_SLOTS:
         QTest::newRow("an item never launched") << "1002" << TfrmPontoPartida::MensagemLeiaDeNovo;
         QTest::newRow("a code longer than any item's")
             << "12345678901234567890" << TfrmPontoPartida::MensagemLeiaDeNovo;
-        // The lines are empty: no item is shown at all.
-        QTest::newRow("visits without an order item") << "2000" << TfrmPontoPartida::MensagemSemItem;
+        // The lines are empty: the message says what is wrong with the item.
+        QTest::newRow("visits without an order item") << "2000" << TfrmPontoPartida::mensagemSemPedido(u"2000"_s);
     }
 
     void aWeightStepAfterAFailedLookupAsksForTheScanAgain()
@@ -247,19 +276,27 @@ private Q_SLOTS:
         QCOMPARE(fx().visits(), before);
     }
 
-    void visitsWithoutAnOrderItemShowNothing()
+    // Nothing of the item before stays on screen, and the operator is told
+    // what is wrong with this one, at the scan and at the weight step.
+    void visitsWithoutAnOrderItemShowNothingAndSaySo()
     {
         fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
         s().scan(u"1001"_s);
         fx().addVisit(2000, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
 
-        s().scan(u"2000"_s);
-        QCOMPARE(s().takeMessages(), QStringList());
+        s().scan(u"0002000"_s);
+        const QString semPedido = TfrmPontoPartida::mensagemSemPedido(u"2000"_s);
+        QCOMPARE(s().takeMessages(), QStringList{semPedido});
         QCOMPARE(linesOf(estacao()), QStringList(5));
         QCOMPARE(estacao()->RLBarcode1->caption(), QString());
         QCOMPARE(UltimoStatus, QString());
-        QCOMPARE(UltimaReparticao, u"LIMPEZA"_s); // kept from the item before
-        QCOMPARE(estacao()->edtPeso->value(), 1.5);
+        QCOMPARE(estacao()->edtPeso->value(), 0.0);
+        QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{semPedido});
+        QCOMPARE(fx().visits(2000).size(), 1);
     }
 
     void theAnswerToTheWeightQuestion_data()
@@ -510,8 +547,213 @@ private Q_SLOTS:
         QCOMPARE(LoginUsuario, u"OPERADOR"_s);
         QVERIFY(estacao()->Timer1->isActive());
         QVERIFY(estacao()->isVisible());
-        QCOMPARE(linesOf(estacao()), shown);
         QCOMPARE(estacao()->Timer1->interval(), 60000);
+        // The item looked up before is gone: the next person scans again.
+        QCOMPARE(linesOf(estacao()), QStringList(5));
+        QVERIFY(!estacao()->qryAcha->isOpen());
+        const QStringList before = fx().visits();
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().takeMessages(), QStringList{TfrmPontoPartida::MensagemSemItem});
+        QCOMPARE(fx().visits(), before);
+    }
+
+    // The minute runs out while the question, or the routing window, is
+    // open over the station, and someone else logs in: what the previous
+    // person looked up is recorded under nobody's name, with no weight.
+    void aStepOpenAcrossTheIdleResetRecordsNothing_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("underRouting");
+        QTest::newRow("the question, an item waiting") << "ENCAMINHADO" << false;
+        QTest::newRow("the question, an item being worked") << "INICIADO" << false;
+        QTest::newRow("the routing window") << "INICIADO" << true;
+    }
+
+    void aStepOpenAcrossTheIdleResetRecordsNothing()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, underRouting);
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, status, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList before = fx().visits();
+        s().onLogin = StationSession::loginAs(u"D'ANGELO"_s, u"456"_s);
+        const auto idleReset = [this] { expire(estacao()); };
+        if (underRouting) {
+            s().onRouting = [&](TfrmEncaminhamento *rota) {
+                idleReset();
+                StationSession::chooseDepartment(rota, u"03"_s);
+            };
+        } else {
+            s().seam.onInput = idleReset;
+        }
+
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(LoginUsuario, u"D'ANGELO"_s);
+        QCOMPARE(fx().visits(), before);
+        QCOMPARE(s().takeMessages(), QStringList{stations::Estacao::MensagemItemEsquecido});
+        QVERIFY(!s().shownModally.contains(u"frmEncaminhamento"_s) || underRouting);
+        QVERIFY(!frmEncaminhamento);
+        QCOMPARE(linesOf(estacao()), QStringList(5));
+        // The field that has the focus once the station is active again.
+        QCOMPARE(estacao()->focusWidget(), estacao()->RzNumericEdit1);
+    }
+
+    // Esc on the idle login: whoever worked at the station did not come
+    // back, so nothing more is recorded under their name, in this station
+    // or in the next one opened.
+    void aCancelledIdleLoginLeavesNobodyLoggedIn()
+    {
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().onLogin = StationSession::loginAs(u"OPERADOR"_s, u"123"_s);
+        expire(estacao());
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario), u"OPERADOR"_s);
+
+        s().onLogin = StationSession::loginAs(QString(), QString());
+        expire(estacao());
+        QVERIFY(!estacao()->isVisible());
+        QCOMPARE(LoginUsuario, QString());
+        QCOMPARE(CodUsuario, QString());
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelUsuario), u"USUÁRIO"_s);
+        QCOMPARE(frmOrdemProducao->pstatus->panelText(TfrmOrdemProducao::PainelCodigoUsuario), u"000000"_s);
+        QCOMPARE(frmOrdemProducao->Logoff1->text(), u"Logoff:"_s);
+
+        // SERVIÇOS again: the step asks who records it before anything is written.
+        s().shownModally.clear();
+        s().openStation();
+        s().scan(u"1001"_s);
+        s().onLogin = StationSession::loginAs(QString(), QString());
+        s().confirmWeight(u"1"_s);
+        QCOMPARE(s().shownModally, QStringList{u"Login"_s});
+        QCOMPARE(fx().visits(), QStringList{u"ENCAMINHADO|2|LIMPEZA|0|1.500|MARIA|2|open"_s});
+    }
+
+    // What reaches PESO typed at a scanner's pace, digits only, ended by
+    // Enter, is the next item's bar code: it is looked up and never becomes
+    // a weight. Anything a hand types is the weight, as before.
+    void aBarCodeReadIntoTheWeightFieldIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("gap");      // ms between two keys
+        QTest::addColumn<int>("enterGap"); // ms from the last key to Enter
+        QTest::addColumn<QString>("settings"); // "key=value" of the station's settings, or empty
+        QTest::addColumn<QString>("outcome");  // "scan", "too long" or the weight the question shows
+        QTest::newRow("a scanner, four digits") << "1002" << 4 << 6 << "" << "scan";
+        QTest::newRow("a scanner, leading zeros") << "0000001002" << 2 << 2 << "" << "scan";
+        QTest::newRow("a scanner, at the pace limit") << "1002" << 35 << 35 << "" << "scan";
+        QTest::newRow("a scanner, a code longer than any item's") << "123456789012" << 3 << 3 << "" << "too long";
+        QTest::newRow("a hand, four digits") << "1002" << 140 << 200 << "" << "PESO: 1.002,000 kg";
+        QTest::newRow("fast, but beyond the pace limit") << "1002" << 36 << 10 << "" << "PESO: 1.002,000 kg";
+        QTest::newRow("fast, Enter a hand's pause later") << "1002" << 4 << 300 << "" << "PESO: 1.002,000 kg";
+        QTest::newRow("fast, fewer digits than a code") << "125" << 4 << 4 << "" << "PESO: 125,000 kg";
+        QTest::newRow("fast, with the decimal comma") << "1,25" << 4 << 4 << "" << "PESO: 1,250 kg";
+        QTest::newRow("recognition off") << "1002" << 4 << 4 << "station/scanKeyGapMs=0" << "PESO: 1.002,000 kg";
+        QTest::newRow("codes of at least six digits") << "1002" << 4 << 4 << "station/scanDigits=6"
+                                                      << "PESO: 1.002,000 kg";
+    }
+
+    void aBarCodeReadIntoTheWeightFieldIsLookedUp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, gap);
+        QFETCH(int, enterGap);
+        QFETCH(QString, settings);
+        QFETCH(QString, outcome);
+        if (!settings.isEmpty()) {
+            s().workstation.writeSettings({{settings.section(u'=', 0, 0), settings.section(u'=', 1)}});
+            delete estacao();
+            s().openStation();
+        }
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        fx().addItem(1002, 2750);
+        fx().addVisit(1002, u"INICIADO"_s, 3, u"POLIMENTO"_s, true);
+        s().scan(u"1001"_s);
+        const QStringList before = fx().visits();
+        QVERIFY(estacao()->edtPeso->hasFocus());
+
+        s().seam.inputs = {u"2"_s}; // a weight step is declined: nothing is written either way
+        typeAt(estacao()->edtPeso, typed, gap, enterGap);
+        QCOMPARE(fx().visits(), before);
+        QCOMPARE(fx().visits(1002).size(), 1);
+        if (outcome == u"scan"_s) {
+            QCOMPARE(s().seam.prompts, QStringList());
+            QCOMPARE(s().takeMessages(), QStringList());
+            QCOMPARE(estacao()->Label5->text(), u"POLIMENTO | INICIADO"_s);
+            QCOMPARE(estacao()->RLBarcode1->caption(), u"1002"_s);
+            QCOMPARE(estacao()->edtPeso->text(), u"2,750000"_s);
+            QVERIFY(estacao()->edtPeso->hasFocus());
+        } else if (outcome == u"too long"_s) {
+            QCOMPARE(s().seam.prompts, QStringList());
+            QCOMPARE(s().takeMessages(), QStringList{TfrmPontoPartida::MensagemCodigoLongo});
+            QCOMPARE(estacao()->RzNumericEdit1->text(), typed);
+            QCOMPARE(estacao()->edtPeso->text(), u"1,500000"_s); // as it was before the scan
+            QVERIFY(estacao()->RzNumericEdit1->hasFocus());
+        } else {
+            // The question as it always was, the weight it confirms above it.
+            QCOMPARE(s().seam.prompts, QStringList{u"1-SIM 2-NÃO"_s});
+            QCOMPARE(s().seam.details, QStringList{outcome});
+            QCOMPARE(s().takeMessages(), QStringList());
+            QCOMPARE(estacao()->Label5->text(), u"LIMPEZA | ENCAMINHADO"_s);
+        }
+    }
+
+    // A weight far from the order's weight (1,500 kg) is shown beside it
+    // and confirmed once more when the settings ask for it; Enter alone
+    // (the unanswered box) says no.
+    void aWeightFarFromTheOrdersIsConfirmedOnceMore_data()
+    {
+        QTest::addColumn<QString>("tolerance"); // station/weightTolerancePercent, empty: the default
+        QTest::addColumn<int>("kgentrada");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<bool>("confirm"); // the answer to the question: Yes, else none (Enter)
+        QTest::addColumn<QString>("question"); // empty: none asked
+        QTest::addColumn<bool>("recorded");
+        const QString acima = u"O peso digitado, 1.011,000 kg, está muito acima do peso do pedido, 1,500 kg "
+                              "(mais de 50% de diferença).\rConfirma este peso?"_s;
+        const QString abaixo = u"O peso digitado, 0,150 kg, está muito abaixo do peso do pedido, 1,500 kg "
+                               "(mais de 50% de diferença).\rConfirma este peso?"_s;
+        const bool none = false;
+        const bool yes = true;
+        QTest::newRow("by default every weight, as typed") << "" << 1500 << "1011" << none << "" << true;
+        QTest::newRow("within the tolerance") << "50" << 1500 << "2,25" << none << "" << true;
+        QTest::newRow("above: Enter says no") << "50" << 1500 << "1011" << none << acima << false;
+        QTest::newRow("above: confirmed") << "50" << 1500 << "1011" << yes << acima << true;
+        QTest::newRow("below: Enter says no") << "50" << 1500 << "0,15" << none << abaixo << false;
+        QTest::newRow("an order without a weight") << "50" << 0 << "1011" << none << "" << true;
+    }
+
+    void aWeightFarFromTheOrdersIsConfirmedOnceMore()
+    {
+        QFETCH(QString, tolerance);
+        QFETCH(int, kgentrada);
+        QFETCH(QString, weight);
+        QFETCH(bool, confirm);
+        QFETCH(QString, question);
+        QFETCH(bool, recorded);
+        if (!tolerance.isEmpty())
+            s().workstation.writeSettings({{u"station/weightTolerancePercent"_s, tolerance}});
+        fx().db().exec(u"UPDATE pedidoitens SET kgentrada=%1 WHERE coditem=1001"_s.arg(kgentrada));
+        s().logIn(u"OPERADOR"_s, u"1"_s);
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1001"_s);
+        if (confirm)
+            s().seam.answers = {dialogs::Answer::Yes};
+
+        s().confirmWeight(u"1"_s, weight);
+        QStringList expected;
+        if (!question.isEmpty()) {
+            expected.append(question);
+            QCOMPARE(s().seam.shown.first().buttons, dialogs::Buttons::YesNoDefaultNo);
+        }
+        if (recorded)
+            expected.append(u"Processo iniciado com sucesso: \rLIMPEZA"_s);
+        QCOMPARE(s().takeMessages(), expected);
+        QCOMPARE(fx().visits().size(), recorded ? 2 : 1);
+        if (!recorded) {
+            QVERIFY(estacao()->edtPeso->hasFocus());
+            QCOMPARE(estacao()->edtPeso->value(), QLocale().toDouble(weight));
+        }
     }
 
     void typingInEitherFieldRestartsTheIdleTimer_data()
@@ -529,6 +771,70 @@ private Q_SLOTS:
         field->setFocus();
         QTest::keyClick(field, Qt::Key_5);
         QVERIFY(estacao()->Timer1->isActive());
+    }
+
+    // On a 1366×768 screen every value the station shows can be read: the
+    // longest description, service and note the columns hold wrap instead of
+    // being cut, the department a routing wrote in part shows whole, and the
+    // window still fits the screen; the routing window lists every
+    // department's whole name.
+    void everyValueFitsA1366x768Screen()
+    {
+        const QSize tela(1366, 768);
+        const QString nota = u"TODAS AS OBSERVAÇÕES DO CLIENTE: "_s + QString(u"ENTREGAR NA LOJA DO CENTRO "_s).repeated(7);
+        fx().db().exec(u"UPDATE pedidoitens SET tiposervico=%1, obs=%2 WHERE coditem=1001"_s.arg(
+            fx().db().admin().quote(QString(u"BANHO OURO 18K 3 MILÉSIMOS "_s).repeated(3).left(60)),
+            fx().db().admin().quote(nota.left(200))));
+        fx().db().exec(u"UPDATE cadprod SET descricao=%1 WHERE codprod=1"_s.arg(
+            fx().db().admin().quote(QString(u"ANEL SOLITÁRIO FOLHEADO COM PEDRA "_s).repeated(3).left(100))));
+        fx().db().exec(u"INSERT INTO cadreparticao (codreparticao, reparticao) VALUES (9, %1)"_s.arg(
+            fx().db().admin().quote(u"ACABAMENTO FINAL E EMBALAGEM 2"_s))); // 30 characters, the column's most
+        fx().addVisit(1001, u"ENCAMINHADO"_s, 5, u"CONTROLE DE QU"_s, true);
+        s().scan(u"1001"_s);
+        QCOMPARE(s().takeMessages(), QStringList());
+
+        const auto cabe = [](const QLabel *linha) {
+            const QRect area = linha->contentsRect();
+            const QRect precisa = linha->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000),
+                                                                    Qt::TextWordWrap, linha->text());
+            // A single line keeps the designed 20 pixels, a little less than the font's spacing.
+            const int espaco = linha->fontMetrics().lineSpacing();
+            const int linhas = qRound(double(precisa.height()) / espaco);
+            return precisa.width() <= area.width() && linhas <= std::max(1, area.height() / espaco);
+        };
+        QApplication::processEvents();
+        for (const QLabel *linha : {estacao()->Label1, estacao()->Label2, estacao()->Label3, estacao()->Label4,
+                                    estacao()->Label5})
+            QVERIFY2(cabe(linha), qPrintable(linha->objectName() + u": "_s + linha->text()));
+        QVERIFY(estacao()->Label2->text().trimmed().endsWith(nota.left(200).trimmed()));
+        QCOMPARE(estacao()->Label5->text(), u"CONTROLE DE QUALIDAD | ENCAMINHADO"_s);
+        QVERIFY2(estacao()->width() <= tela.width() && estacao()->height() <= tela.height() - 60,
+                 qPrintable(u"%1×%2"_s.arg(estacao()->width()).arg(estacao()->height())));
+
+        // The next item's lines are short: the window is as designed again.
+        const int projetada = estacao()->height();
+        fx().db().exec(u"UPDATE cadprod SET descricao='ANEL' WHERE codprod=1"_s);
+        fx().addItem(1002);
+        fx().addVisit(1002, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
+        s().scan(u"1002"_s);
+        QVERIFY(estacao()->height() < projetada);
+        QCOMPARE(estacao()->Label2->height(), TfrmPontoPartida::AlturaDaLinha);
+
+        QStringList cortados;
+        int largura = 0;
+        s().onRouting = [&](TfrmEncaminhamento *rota) {
+            largura = rota->width();
+            for (int i = 0; i < rota->ListBox1->count(); ++i) {
+                const QListWidgetItem *entrada = rota->ListBox1->item(i);
+                if (rota->ListBox1->fontMetrics().horizontalAdvance(entrada->text())
+                    > rota->ListBox1->visualItemRect(entrada).width())
+                    cortados.append(entrada->text());
+            }
+            rota->close();
+        };
+        s().openRouting();
+        QCOMPARE(cortados, QStringList());
+        QVERIFY(largura <= tela.width());
     }
 
     void escClosesTheStation()

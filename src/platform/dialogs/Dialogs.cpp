@@ -4,6 +4,7 @@
 #include "platform/workstation/Settings.h"
 #include "platform/workstation/SupportLog.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -23,6 +24,7 @@ Answer unansweredDefault(Buttons buttons)
     case Buttons::Ok:
         return Answer::Ok;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return Answer::No;
     default:
         return Answer::Cancel;
@@ -51,6 +53,7 @@ QMessageBox::StandardButtons toQt(Buttons buttons)
     case Buttons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case Buttons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -110,15 +113,26 @@ Answer message(QWidget *parent, const QString &text, const QString &caption, Ico
     // Messages quote stored values (a department, a note): shown as written.
     box.setTextFormat(Qt::PlainText);
     // Enter answers the focused button; Esc the negative one, as on the suite's other screens.
-    if (buttons == Buttons::YesNo)
+    if (buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo)
         box.setEscapeButton(QMessageBox::No);
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return fromQt(box.exec());
 }
 
 bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value)
 {
+    return inputQuery(parent, caption, prompt, value, QString());
+}
+
+bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value,
+                const QString &detail)
+{
     if (g_seam) {
         g_seam->prompts.append(prompt);
+        g_seam->details.append(detail);
+        if (g_seam->onInput)
+            g_seam->onInput();
         if (g_seam->inputs.isEmpty())
             return false;
         const std::optional<QString> typed = g_seam->inputs.takeFirst();
@@ -133,6 +147,20 @@ bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, 
     if (auto *label = dialog.findChild<QLabel *>())
         label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(value);
+    if (!detail.isEmpty()) {
+        // The dialog makes its layout when it is first measured.
+        dialog.sizeHint();
+        if (auto *layout = qobject_cast<QBoxLayout *>(dialog.layout())) {
+            auto *line = new QLabel(displayText(detail), &dialog);
+            line->setObjectName(QStringLiteral("detalhe"));
+            line->setTextFormat(Qt::PlainText);
+            QFont large = line->font();
+            large.setPixelSize(27);
+            large.setBold(true);
+            line->setFont(large);
+            layout->insertWidget(0, line);
+        }
+    }
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
     if (dialog.exec() != QDialog::Accepted)

@@ -18,7 +18,8 @@ class QDialog;
 namespace dialogs {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Enter alone (a scanner's, a hurried hand's) answers No.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 struct Message
@@ -42,6 +43,10 @@ Answer message(QWidget *parent, const QString &text, const QString &caption, Ico
 
 // A one-line input dialog; false when cancelled, value keeps what was typed.
 bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value);
+// The same with a line above the prompt, in large letters, that shows what
+// the question is about (the value being confirmed).
+bool inputQuery(QWidget *parent, const QString &caption, const QString &prompt, QString &value,
+                const QString &detail);
 
 // Asks where to save a file (the system's save dialog); empty when cancelled.
 QString saveFileName(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter);
@@ -105,6 +110,11 @@ public:
     // When empty the query is cancelled.
     QList<std::optional<QString>> inputs;
     QList<QString> prompts;
+    // The line shown above each prompt (empty without one).
+    QList<QString> details;
+    // Runs while an input query is open, before its answer is taken (a timer
+    // that expires meanwhile, a window that opens over it).
+    std::function<void()> onInput;
     // Paths chosen in save dialogs in order; when empty the dialog is cancelled.
     QList<QString> savePaths;
     // The captions of the save dialogs asked.

@@ -609,6 +609,21 @@ unsigned Settings::stepLockWaitSeconds() const
     return number(QStringLiteral("station/lockWaitSeconds"), 5, 0, 86400);
 }
 
+unsigned Settings::scanDigits() const
+{
+    return number(QStringLiteral("station/scanDigits"), 4, 1, 20);
+}
+
+unsigned Settings::scanKeyGapMs() const
+{
+    return number(QStringLiteral("station/scanKeyGapMs"), 35, 0, 1000);
+}
+
+unsigned Settings::weightTolerancePercent() const
+{
+    return number(QStringLiteral("station/weightTolerancePercent"), 0, 0, 100000);
+}
+
 qint64 Settings::supportLogBytesPerFile() const
 {
     // Up to a gibibyte a file, and a hundred files: rotation renames each one.

@@ -134,6 +134,16 @@ public:
     // Seconds a production step waits for another station's locks on the
     // item (default 5; 0 leaves the server's own wait).
     unsigned stepLockWaitSeconds() const;
+    // A bar-code scanner types like a keyboard: a run of at least
+    // scanDigits digits (default 4), each key at most scanKeyGapMs after the
+    // one before (default 35; 0 turns the recognition off), ended by Enter,
+    // is a scan, never a weight.
+    unsigned scanDigits() const;
+    unsigned scanKeyGapMs() const;
+    // The weight step asks again before it records a weight that differs
+    // from the order's weight by more than this percentage (0, the default:
+    // no check, every weight is recorded as typed).
+    unsigned weightTolerancePercent() const;
     // The status board: seconds between refreshes of its own (0: only on
     // demand), the scale of its cards (1.0: as designed), and whether Esc
     // closes the wall display (off: nothing closes it from the keyboard).

@@ -66,6 +66,10 @@ QString readThroughAccessor(const workstation::Settings &settings, const QString
         {u"database/readTimeout"_s, [](const Settings &s) { return QString::number(s.readTimeoutSeconds()); }},
         {u"database/writeTimeout"_s, [](const Settings &s) { return QString::number(s.writeTimeoutSeconds()); }},
         {u"station/lockWaitSeconds"_s, [](const Settings &s) { return QString::number(s.stepLockWaitSeconds()); }},
+        {u"station/scanDigits"_s, [](const Settings &s) { return QString::number(s.scanDigits()); }},
+        {u"station/scanKeyGapMs"_s, [](const Settings &s) { return QString::number(s.scanKeyGapMs()); }},
+        {u"station/weightTolerancePercent"_s,
+         [](const Settings &s) { return QString::number(s.weightTolerancePercent()); }},
         {u"support/logKiB"_s, [](const Settings &s) { return QString::number(s.supportLogBytesPerFile() / 1024); }},
         {u"support/logFiles"_s, [](const Settings &s) { return QString::number(s.supportLogFiles()); }},
         {u"board/zoom"_s, [](const Settings &s) { return QString::number(s.boardZoom()); }},
@@ -213,6 +217,11 @@ private Q_SLOTS:
         QTest::newRow("no log file") << u"support/logFiles"_s << u"0"_s << false << QString();
         QTest::newRow("a log file of 0 KiB") << u"support/logKiB"_s << u"0"_s << false << QString();
         QTest::newRow("a lock wait in words") << u"station/lockWaitSeconds"_s << u"cinco"_s << false << QString();
+        QTest::newRow("no scanner recognition") << u"station/scanKeyGapMs"_s << u"0"_s << false << u"0"_s;
+        QTest::newRow("a code of no digits") << u"station/scanDigits"_s << u"0"_s << false << QString();
+        QTest::newRow("a weight check of 50%") << u"station/weightTolerancePercent"_s << u"50"_s << false << u"50"_s;
+        QTest::newRow("a weight check in words") << u"station/weightTolerancePercent"_s << u"50%"_s << false
+                                                 << QString();
         QTest::newRow("a port from the user's file") << u"database/port"_s << u"3307x"_s << true << QString();
         QTest::newRow("a zoom from the user's file") << u"board/zoom"_s << u"9"_s << true << QString();
         // Empty is no number: neither the other file's value nor the default.
