@@ -17,6 +17,7 @@ packages=(
     qt6-base-dev
     qt6-serialport-dev
     qt6-charts-dev
+    qt6-translations-l10n
     libmariadb-dev
     mariadb-server
     mariadb-client

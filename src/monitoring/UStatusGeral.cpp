@@ -217,6 +217,11 @@ void TfrmStatusGeral::showEvent(QShowEvent *event)
 {
     TfrmModelo::showEvent(event);
     FormShow();
+    // Opened from the main window, the board waits for a filter: the first
+    // digit typed or scanned goes into it (not when the window comes back
+    // from the task bar, where the cursor stays where it was).
+    if (!m_painel && !event->spontaneous())
+        edtCodigo->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmStatusGeral::FormShow()
@@ -361,6 +366,8 @@ void TfrmStatusGeral::mostraQuadro(const monitoring::QuadroStatus &quadro, const
     }
     if (m_painel)
         distribuiColunas();
+    else
+        estreitaColunasParaCaber();
     mostraUltimaAtualizacao();
     Q_EMIT quadroAtualizado();
 }
@@ -392,6 +399,25 @@ void TfrmStatusGeral::distribuiColunas()
     }
 }
 
+// On a screen narrower than the departments at their designed width (eight
+// on a 1366-pixel screen) the last columns would stay out of sight: the
+// columns narrow to share the width, down to the narrowest whose labelled
+// lines stay whole; beyond that the grid scrolls sideways.
+void TfrmStatusGeral::estreitaColunasParaCaber()
+{
+    const int departamentos = Planilha->colCount() - 1;
+    if (departamentos <= 0 || !isVisible())
+        return;
+    int largura = Planilha->maximumViewportSize().width();
+    if (Planilha->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        largura -= Planilha->verticalScrollBar()->sizeHint().width();
+    const int minima = static_cast<int>(std::lround(LarguraMinimaDaColuna * m_zoom));
+    const int larguraDaColunaNaTela = std::clamp(largura / departamentos, std::min(minima, larguraDaColuna()),
+                                                 larguraDaColuna());
+    for (int c = 1; c <= departamentos; ++c)
+        Planilha->setColWidth(c, larguraDaColunaNaTela);
+}
+
 void TfrmStatusGeral::mostraUltimaAtualizacao()
 {
     if (m_paginas > 1)
@@ -408,5 +434,7 @@ void TfrmStatusGeral::resizeEvent(QResizeEvent *event)
     if (m_painel && !m_ultimaAtualizacao.isEmpty()) {
         distribuiColunas();
         mostraUltimaAtualizacao();
+    } else if (!m_painel) {
+        estreitaColunasParaCaber();
     }
 }

@@ -8,11 +8,11 @@
 
 class QChartView;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QTableWidget;
 
 namespace widgets {
+class DateField;
 class PictureButton;
 }
 
@@ -36,9 +36,9 @@ public:
     void FormCreate() override;
 
     QLabel *Label1;
-    QDateEdit *edtInicio;
+    widgets::DateField *edtInicio;
     QLabel *Label2;
-    QDateEdit *edtFim;
+    widgets::DateField *edtFim;
     QLabel *Label3;
     QComboBox *cmbSetor;
     widgets::PictureButton *btnGerar;
@@ -65,6 +65,7 @@ protected:
 private:
     void montaTela();
     bool temRelatorio();
+    bool dataValida(widgets::DateField *campo, const QString &nome);
     QString arquivoEscolhido(const QString &titulo, const QString &extensao, const QString &filtro);
 
     QList<reports::Departamento> m_departamentos;

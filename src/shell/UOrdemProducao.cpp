@@ -433,10 +433,18 @@ void TfrmOrdemProducao::btnSairClick()
 
 bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
 {
-    if (!teclas::eh(event, objectName(), u"sair"))
-        return false;
-    close();
-    return true;
+    if (teclas::eh(event, objectName(), u"sair")) {
+        close();
+        return true;
+    }
+    // Enter on a button opens it, as a click does: the floor's keyboard
+    // route to the screens (Tab and the arrows move between the buttons).
+    auto *botao = qobject_cast<QToolButton *>(focusWidget());
+    if (botao && teclas::eh(event, objectName(), u"botao") && botao->isVisible() && botao->isEnabled()) {
+        botao->click();
+        return true;
+    }
+    return false;
 }
 
 bool TfrmOrdemProducao::eventFilter(QObject *watched, QEvent *event)
@@ -452,6 +460,8 @@ void TfrmOrdemProducao::showEvent(QShowEvent *event)
     if (m_centralizada)
         return;
     m_centralizada = true;
+    // The station is what the floor opens: Enter opens it at once.
+    AdvGlowButton5->setFocus(Qt::OtherFocusReason);
     if (const QScreen *tela = screen())
         move(tela->availableGeometry().center() - frameGeometry().center() + pos());
 }

@@ -156,6 +156,39 @@ private Q_SLOTS:
         }
     }
 
+    // The floor works from the keyboard: the window opens with SERVIÇOS in
+    // focus, Enter opens the button in focus, Tab reaches the others.
+    void enterOpensTheButtonInFocus_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("tela");
+        QTest::newRow("at once: SERVIÇOS") << 0 << QStringLiteral("frmPontoPartida");
+        QTest::newRow("Tab: STATUS DA O.S") << 1 << QStringLiteral("frmStatusGeral");
+        QTest::newRow("Tab twice: OFICINAS") << 2 << QStringLiteral("frmCadOficina");
+    }
+
+    void enterOpensTheButtonInFocus()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, tela);
+        abreJanelaPrincipal();
+        TfrmOrdemProducao &janela = *frmOrdemProducao;
+        janela.show();
+        janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QCOMPARE(QApplication::focusWidget(), janela.AdvGlowButton5);
+        QStringList abertas;
+        m_seam->onModal = [&](QDialog *aberta) -> int {
+            abertas << aberta->objectName();
+            return QDialog::Rejected;
+        };
+        for (int vez = 0; vez < tabs; ++vez)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(abertas, QStringList{tela});
+        QVERIFY(janela.isVisible());
+    }
+
     void escAndSairCloseTheWindowAndEndTheProgram_data()
     {
         QTest::addColumn<QString>("como");

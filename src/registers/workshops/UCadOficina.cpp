@@ -166,6 +166,7 @@ void TfrmCadOficina::ligaEventos()
     dialogs::connectGuarded(Edit1, &QLineEdit::textChanged, this, &TfrmCadOficina::Edit1Change);
     new TeclasDoControle(Edit1, [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { Edit1KeyDown(tecla); }); });
     dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::dblClick, this, &TfrmCadOficina::DBGrid1DblClick);
+    new TeclasDoControle(DBGrid1, [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { DBGrid1KeyDown(tecla); }); });
     dialogs::connectGuarded(tblFornec, &db::DataSet::afterOpen, this, &TfrmCadOficina::tblFornecAfterOpen);
     dialogs::connectGuarded(tblFornec, &db::DataSet::stateChanged, this, &TfrmCadOficina::dscFornecStateChange);
 }
@@ -288,6 +289,18 @@ void TfrmCadOficina::Edit1KeyDown(QKeyEvent *Key)
 {
     if (Key->key() == Qt::Key_Down)
         DBGrid1->setFocus();
+}
+
+// Space opens the workshop as a double click does, so that a workshop is
+// picked from the keyboard too. Enter keeps moving to the next control, as
+// in every list of the register's design.
+void TfrmCadOficina::DBGrid1KeyDown(QKeyEvent *Key)
+{
+    if (!teclas::eh(Key, objectName(), u"abrir"))
+        return;
+    DBGrid1DblClick();
+    if (PageControl1->currentIndex() == 0)
+        DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCadOficina::DBGrid1DblClick()
