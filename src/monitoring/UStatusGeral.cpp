@@ -416,6 +416,24 @@ void TfrmStatusGeral::estreitaColunasParaCaber()
                                                  larguraDaColuna());
     for (int c = 1; c <= departamentos; ++c)
         Planilha->setColWidth(c, larguraDaColunaNaTela);
+    // A narrower card wraps more of its lines: its row grows past the
+    // designed height rather than hide its last lines (the days, the time).
+    const QFontMetrics metrica(Planilha->font());
+    for (int r = 1; r < Planilha->rowCount(); ++r) {
+        int altura = 0;
+        for (int c = 1; c <= departamentos; ++c) {
+            const QString cartao = Planilha->cell(c, r);
+            if (cartao.isEmpty())
+                continue;
+            const QRect area(0, 0, larguraDaColunaNaTela - 6, 100000);
+            altura = std::max(altura, metrica.boundingRect(area, Qt::TextWordWrap,
+                                                           QString(cartao).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                                              .height()
+                                          + 6);
+        }
+        if (altura > 0)
+            Planilha->setRowHeight(r, std::max(alturaDoCartao(), altura));
+    }
 }
 
 void TfrmStatusGeral::mostraUltimaAtualizacao()

@@ -109,6 +109,25 @@ void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
     Logoff1->setText(semAtalho(legenda));
     Logoff1->setToolTip(widgets::plainToolTip(legenda));
     btnLogoff->setText(Logoff1->text());
+    cabeNoBotao(btnLogoff);
+}
+
+// A long login makes "Logoff de: …" wider than the button's fixed 102
+// pixels: its letters get smaller until the whole name shows (the tool tip
+// holds it too).
+void TfrmOrdemProducao::cabeNoBotao(QToolButton *botao)
+{
+    constexpr int MenorLetra = 7;
+    QFont fonte = font();
+    if (fonte.pixelSize() < 0)
+        fonte.setPixelSize(QFontInfo(fonte).pixelSize());
+    botao->setFont(fonte);
+    botao->setToolTip(botao->text());
+    while (QFontMetrics(fonte).horizontalAdvance(botao->text()) > botao->width() - 8
+           && fonte.pixelSize() > MenorLetra) {
+        fonte.setPixelSize(fonte.pixelSize() - 1);
+        botao->setFont(fonte);
+    }
 }
 
 void TfrmOrdemProducao::ligaRegistroDeSuporte()

@@ -5,6 +5,7 @@
 #include "support/TestWorkstation.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/StatusBar.h"
 #include "session/InstanciaDeTela.h"
 #include "session/RegistroDeTelas.h"
 #include "session/Sessao.h"
@@ -86,15 +87,35 @@ void cortesDaGrade(const QTableView *grade, QStringList &cortes)
                           .arg(grade->horizontalHeader()->sectionPosition(coluna) + largura)
                           .arg(visivel);
         const QString titulo = modelo->headerData(coluna, Qt::Horizontal).toString();
-        if (grade->horizontalHeader()->isVisible() && passaDe(metricaDoTitulo, titulo, largura - 8))
-            cortes << u"%1: o título \"%2\" não cabe em %3 pixels"_s.arg(nome(grade), titulo).arg(largura);
-        if (grade->wordWrap() && grade->verticalHeader()->defaultSectionSize() > 2 * metrica.height())
-            continue; // cards wrap inside their tall cells
+        const QHeaderView *cabecalho = grade->horizontalHeader();
+        const bool tituloCortado = (int(cabecalho->defaultAlignment()) & Qt::TextWordWrap) != 0
+            ? passaDe(metricaDoTitulo, QString(titulo).replace(u' ', u'\n'), largura - 8)
+                || metricaDoTitulo.boundingRect(QRect(0, 0, largura - 8, 100000), Qt::TextWordWrap, titulo).height()
+                       > cabecalho->height()
+            : passaDe(metricaDoTitulo, titulo, largura - 8);
+        if (cabecalho->isVisible() && tituloCortado)
+            cortes << u"%1: o título \"%2\" não cabe em %3×%4 pixels"_s.arg(nome(grade), titulo)
+                          .arg(largura)
+                          .arg(cabecalho->height());
         for (int linha = 0; linha < std::min(modelo->rowCount(), 200); ++linha) {
-            const QString texto = modelo->index(linha, coluna).data().toString();
-            if (passaDe(metrica, texto, largura - 6)) {
-                cortes << u"%1: \"%2\" não cabe na coluna \"%3\" (%4 pixels)"_s.arg(nome(grade), texto, titulo)
-                              .arg(largura);
+            const QModelIndex indice = modelo->index(linha, coluna);
+            const QString texto = indice.data().toString();
+            const QVariant fonte = indice.data(Qt::FontRole);
+            const QFontMetrics metricaDaCelula(fonte.isValid() ? fonte.value<QFont>() : grade->font());
+            // A wrapping grid may break a text at its blanks, if its row is
+            // tall enough for the lines; a word is never broken.
+            const bool cortado = grade->wordWrap()
+                ? passaDe(metricaDaCelula, QString(texto).replace(u' ', u'\n'), largura - 6)
+                    || metricaDaCelula
+                               .boundingRect(QRect(0, 0, largura - 6, 100000), Qt::TextWordWrap,
+                                             QString(texto).replace(u'\r', u'\n'))
+                               .height()
+                           > grade->rowHeight(linha)
+                : passaDe(metricaDaCelula, texto, largura - 6);
+            if (cortado) {
+                cortes << u"%1: \"%2\" não cabe na coluna \"%3\" (%4×%5 pixels)"_s.arg(nome(grade), texto, titulo)
+                              .arg(largura)
+                              .arg(grade->rowHeight(linha));
                 break;
             }
         }
@@ -119,6 +140,11 @@ QStringList cortes(QWidget *janela)
         const bool fora = !area.contains(ondeEsta.topLeft()) || ondeEsta.right() > area.right() + 1;
         if (auto *rotulo = qobject_cast<QLabel *>(controle)) {
             if (rotulo->text().isEmpty() || rotulo->wordWrap() || !rotulo->pixmap().isNull())
+                continue;
+            // The main window's status bar is designed wider than the window:
+            // its panels at the edge and past it hold fixed texts, no value
+            // (the user's code and login lie well inside).
+            if (qobject_cast<widgets::StatusBar *>(rotulo->parentWidget()) && ondeEsta.right() > area.right())
                 continue;
             if (fora)
                 achados << u"o rótulo \"%1\" está fora da janela"_s.arg(rotulo->text());

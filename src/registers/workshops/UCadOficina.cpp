@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
@@ -154,6 +155,9 @@ void TfrmCadOficina::montaListagem()
     DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), std::max(78, telefone));
     DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), std::max(73, telefone));
     DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), std::max(76, telefone));
+    // With the wider telephones the designed widths pass the window's edge:
+    // the name gives way (and wraps) so that TEL 3 shows whole.
+    widgets::fitColumnsToWidth(*DBGrid1, widgets::ColumnFit::KeepDesignedWidths);
 }
 
 void TfrmCadOficina::ligaEventos()
