@@ -401,8 +401,9 @@ void TfrmStatusGeral::distribuiColunas()
 
 // On a screen narrower than the departments at their designed width (eight
 // on a 1366-pixel screen) the last columns would stay out of sight: the
-// columns narrow to share the width, down to the narrowest whose labelled
-// lines stay whole; beyond that the grid scrolls sideways.
+// columns narrow to share the width, when that keeps their labelled lines
+// whole; with more departments than that, they keep their width and the
+// grid scrolls sideways.
 void TfrmStatusGeral::estreitaColunasParaCaber()
 {
     const int departamentos = Planilha->colCount() - 1;
@@ -411,9 +412,10 @@ void TfrmStatusGeral::estreitaColunasParaCaber()
     int largura = Planilha->maximumViewportSize().width();
     if (Planilha->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         largura -= Planilha->verticalScrollBar()->sizeHint().width();
-    const int minima = static_cast<int>(std::lround(LarguraMinimaDaColuna * m_zoom));
-    const int larguraDaColunaNaTela = std::clamp(largura / departamentos, std::min(minima, larguraDaColuna()),
-                                                 larguraDaColuna());
+    const int minima = std::min(static_cast<int>(std::lround(LarguraMinimaDaColuna * m_zoom)), larguraDaColuna());
+    // Too many for that: the designed width, and the scroll bar to the rest.
+    const int larguraDaColunaNaTela
+        = largura / departamentos >= minima ? std::min(largura / departamentos, larguraDaColuna()) : larguraDaColuna();
     for (int c = 1; c <= departamentos; ++c)
         Planilha->setColWidth(c, larguraDaColunaNaTela);
     // A narrower card wraps more of its lines: its row grows past the

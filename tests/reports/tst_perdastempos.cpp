@@ -400,6 +400,7 @@ private Q_SLOTS:
 
         tela->edtInicio->setFocus();
         tela->edtInicio->selectAll();
+        QTest::keyClick(tela->edtInicio, Qt::Key_Delete);
         QTest::keyClicks(tela->edtInicio, digitado);
         QCOMPARE(tela->edtInicio->text(), digitado);
         QTest::keyClick(tela->edtInicio, Qt::Key_F5);
