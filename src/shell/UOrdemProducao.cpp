@@ -388,6 +388,8 @@ void TfrmOrdemProducao::montaTela()
     dialogs::connectGuarded(AdvGlowButton1, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton1Click);
     dialogs::connectGuarded(AdvGlowButton4, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton4Click);
     montaMenusDasTelas();
+    // The caption is the suite's; the key shows where the mouse rests.
+    AdvGlowButton5->setToolTip(QStringLiteral("SERVIÇOS [F2]"));
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
@@ -456,13 +458,15 @@ bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
         close();
         return true;
     }
-    // Enter on a button opens it, as a click does: the floor's keyboard
-    // route to the screens (Tab and the arrows move between the buttons).
-    auto *botao = qobject_cast<QToolButton *>(focusWidget());
-    if (botao && teclas::eh(event, objectName(), u"botao") && botao->isVisible() && botao->isEnabled()) {
-        botao->click();
+    // F2 opens the station, what the floor opens all day, wherever the
+    // focus is.
+    if (teclas::eh(event, objectName(), u"servicos")) {
+        AdvGlowButton5->click();
         return true;
     }
+    // Enter on a button stays as designed: with Logoff in focus after a
+    // login, a stray Enter would log the operator off (the space bar opens
+    // the button in focus, as on every button).
     return false;
 }
 
@@ -479,8 +483,6 @@ void TfrmOrdemProducao::showEvent(QShowEvent *event)
     if (m_centralizada)
         return;
     m_centralizada = true;
-    // The station is what the floor opens: Enter opens it at once.
-    AdvGlowButton5->setFocus(Qt::OtherFocusReason);
     if (const QScreen *tela = screen())
         move(tela->availableGeometry().center() - frameGeometry().center() + pos());
 }

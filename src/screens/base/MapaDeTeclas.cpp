@@ -24,9 +24,12 @@ const QList<Tecla> &teclasFixas()
          QStringLiteral("passa ao campo seguinte (o campo também recebe o Enter)")},
 
         {QStringLiteral("frmOrdemProducao"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha o programa")},
-        {QStringLiteral("frmOrdemProducao"), Qt::Key_Return, QStringLiteral("botao"),
-         QStringLiteral("abre o botão em foco (ao abrir a janela, SERVIÇOS); Tab passa ao botão seguinte")},
-        // The menus' own letters (Qt opens them): listed for the guides.
+        {QStringLiteral("frmOrdemProducao"), Qt::Key_Space, QStringLiteral("botao"),
+         QStringLiteral("abre o botão em destaque; Tab passa ao botão seguinte")},
+        {QStringLiteral("frmOrdemProducao"), Qt::Key_F2, QStringLiteral("servicos"),
+         QStringLiteral("abre SERVIÇOS, a estação"), true},
+        // Keys the toolkit handles itself (a button's space bar, the menus'
+        // letters): listed for the guides.
         {QStringLiteral("frmOrdemProducao"), QKeyCombination(Qt::AltModifier, Qt::Key_O), QStringLiteral("menuOperacoes"),
          QStringLiteral("abre o menu OPERAÇÕES")},
         {QStringLiteral("frmOrdemProducao"), QKeyCombination(Qt::AltModifier, Qt::Key_R), QStringLiteral("menuRelatorios"),
