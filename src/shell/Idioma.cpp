@@ -21,7 +21,7 @@ QLocale localDoPrograma(const QLocale &daEstacao)
 QStringList pastasDasTraducoes()
 {
     return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
 }
 
 bool aplica()

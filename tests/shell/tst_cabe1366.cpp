@@ -59,7 +59,7 @@ bool passaDe(const QFontMetrics &metrica, const QString &texto, int largura)
 QString nome(const QWidget *controle)
 {
     return controle->objectName().isEmpty() ? QString::fromLatin1(controle->metaObject()->className())
-                                             : controle->objectName();
+                                            : controle->objectName();
 }
 
 // The widget is shown and lies inside its window's visible part.
@@ -91,7 +91,7 @@ void cortesDaGrade(const QTableView *grade, QStringList &cortes)
         const bool tituloCortado = (int(cabecalho->defaultAlignment()) & Qt::TextWordWrap) != 0
             ? passaDe(metricaDoTitulo, QString(titulo).replace(u' ', u'\n'), largura - 8)
                 || metricaDoTitulo.boundingRect(QRect(0, 0, largura - 8, 100000), Qt::TextWordWrap, titulo).height()
-                       > cabecalho->height()
+                    > cabecalho->height()
             : passaDe(metricaDoTitulo, titulo, largura - 8);
         if (cabecalho->isVisible() && tituloCortado)
             cortes << u"%1: o título \"%2\" não cabe em %3×%4 pixels"_s.arg(nome(grade), titulo)
@@ -107,10 +107,10 @@ void cortesDaGrade(const QTableView *grade, QStringList &cortes)
             const bool cortado = grade->wordWrap()
                 ? passaDe(metricaDaCelula, QString(texto).replace(u' ', u'\n'), largura - 6)
                     || metricaDaCelula
-                               .boundingRect(QRect(0, 0, largura - 6, 100000), Qt::TextWordWrap,
-                                             QString(texto).replace(u'\r', u'\n'))
-                               .height()
-                           > grade->rowHeight(linha)
+                            .boundingRect(QRect(0, 0, largura - 6, 100000), Qt::TextWordWrap,
+                                QString(texto).replace(u'\r', u'\n'))
+                            .height()
+                        > grade->rowHeight(linha)
                 : passaDe(metricaDaCelula, texto, largura - 6);
             if (cortado) {
                 cortes << u"%1: \"%2\" não cabe na coluna \"%3\" (%4×%5 pixels)"_s.arg(nome(grade), texto, titulo)
@@ -149,7 +149,7 @@ QStringList cortes(QWidget *janela)
             if (fora)
                 achados << u"o rótulo \"%1\" está fora da janela"_s.arg(rotulo->text());
             else if (passaDe(rotulo->fontMetrics(), semEComercial(rotulo->text()),
-                             rotulo->contentsRect().width() - 2 * rotulo->margin()))
+                         rotulo->contentsRect().width() - 2 * rotulo->margin()))
                 achados << u"o rótulo \"%1\" não cabe em %2 pixels"_s.arg(rotulo->text()).arg(rotulo->width());
         } else if (auto *botao = qobject_cast<QAbstractButton *>(controle)) {
             if (botao->text().isEmpty())
@@ -225,9 +225,10 @@ private:
     static bool sql(const QStringList &argumentos)
     {
         QProcess processo;
-        processo.start(u"bash"_s, QStringList{QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh"), u"sql"_s,
-                                              qEnvironmentVariable("ORDEM_TEST_DB_DIR")}
-                                      + argumentos);
+        processo.start(u"bash"_s,
+            QStringList {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/mariadb.sh"), u"sql"_s,
+                qEnvironmentVariable("ORDEM_TEST_DB_DIR")}
+                + argumentos);
         return processo.waitForFinished(60000) && processo.exitCode() == 0;
     }
 
@@ -265,8 +266,9 @@ private Q_SLOTS:
         QVERIFY2(!qEnvironmentVariableIsEmpty("ORDEM_TEST_DB_DIR"), "the tests' private server is needed");
         sql({u"-e"_s, u"DROP DATABASE IF EXISTS "_s + Banco});
         QProcess carga;
-        carga.start(u"bash"_s, {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/demo-database.sh"), u"load"_s,
-                                qEnvironmentVariable("ORDEM_TEST_DB_DIR"), Banco});
+        carga.start(u"bash"_s,
+            {QStringLiteral(ORDEM_SOURCE_DIR "/scripts/demo-database.sh"), u"load"_s,
+                qEnvironmentVariable("ORDEM_TEST_DB_DIR"), Banco});
         QVERIFY(carga.waitForFinished(120000));
         QVERIFY2(carga.exitCode() == 0, carga.readAllStandardError().constData());
         m_estacao = std::make_unique<TestWorkstation>();
@@ -306,16 +308,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("instancia");
         QTest::addColumn<QStringList>("entrada");
-        QTest::newRow("main window") << u"frmOrdemProducao"_s << QStringList{};
-        QTest::newRow("board") << u"frmStatusGeral"_s << QStringList{};
-        QTest::newRow("workshops: list") << u"frmCadOficina"_s << QStringList{};
-        QTest::newRow("workshops: details") << u"frmCadOficina"_s << QStringList{u"OURO"_s, u"Down"_s, u"Space"_s};
-        QTest::newRow("products") << u"frmCadProd"_s << QStringList{};
-        QTest::newRow("composition") << u"frmComposicao"_s << QStringList{};
-        QTest::newRow("item history") << u"frmHistoricoItem"_s << QStringList{u"1007"_s, u"Enter"_s};
-        QTest::newRow("losses and times") << u"frmPerdasTempos"_s << QStringList{u"F5"_s};
-        QTest::newRow("stopped items") << u"frmItensParados"_s << QStringList{};
-        QTest::newRow("workshop lookup") << u"frmProcOficina"_s << QStringList{};
+        QTest::newRow("main window") << u"frmOrdemProducao"_s << QStringList {};
+        QTest::newRow("board") << u"frmStatusGeral"_s << QStringList {};
+        QTest::newRow("workshops: list") << u"frmCadOficina"_s << QStringList {};
+        QTest::newRow("workshops: details") << u"frmCadOficina"_s << QStringList {u"OURO"_s, u"Down"_s, u"Space"_s};
+        QTest::newRow("products") << u"frmCadProd"_s << QStringList {};
+        QTest::newRow("composition") << u"frmComposicao"_s << QStringList {};
+        QTest::newRow("item history") << u"frmHistoricoItem"_s << QStringList {u"1007"_s, u"Enter"_s};
+        QTest::newRow("losses and times") << u"frmPerdasTempos"_s << QStringList {u"F5"_s};
+        QTest::newRow("stopped items") << u"frmItensParados"_s << QStringList {};
+        QTest::newRow("workshop lookup") << u"frmProcOficina"_s << QStringList {};
     }
 
     void nadaCortado()
