@@ -76,9 +76,10 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
-# The libraries come from dpkg-shlibdeps; adduser creates the group.
+# The libraries come from dpkg-shlibdeps; adduser creates the group; Qt's
+# Portuguese translations make the file dialogs speak Portuguese.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, qt6-translations-l10n")
 set(ordem_control_dir "${CMAKE_CURRENT_BINARY_DIR}/packaging/control")
 foreach(script conffiles preinst postinst postrm)
     configure_file(packaging/debian/${script}.in "${ordem_control_dir}/${script}" @ONLY)

@@ -16,6 +16,7 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-serialport-dev
+    qt6-translations-l10n
     libmariadb-dev
     mariadb-server
     mariadb-client

@@ -217,6 +217,11 @@ void TfrmStatusGeral::showEvent(QShowEvent *event)
 {
     TfrmModelo::showEvent(event);
     FormShow();
+    // Opened from the main window, the board waits for a filter: the first
+    // digit typed or scanned goes into it (not when the window comes back
+    // from the task bar, where the cursor stays where it was).
+    if (!m_painel && !event->spontaneous())
+        edtCodigo->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmStatusGeral::FormShow()
@@ -361,6 +366,8 @@ void TfrmStatusGeral::mostraQuadro(const monitoring::QuadroStatus &quadro, const
     }
     if (m_painel)
         distribuiColunas();
+    else
+        estreitaColunasParaCaber();
     mostraUltimaAtualizacao();
     Q_EMIT quadroAtualizado();
 }
@@ -392,6 +399,45 @@ void TfrmStatusGeral::distribuiColunas()
     }
 }
 
+// On a screen narrower than the departments at their designed width (eight
+// on a 1366-pixel screen) the last columns would stay out of sight: the
+// columns narrow to share the width, when that keeps their labelled lines
+// whole; with more departments than that, they keep their width and the
+// grid scrolls sideways.
+void TfrmStatusGeral::estreitaColunasParaCaber()
+{
+    const int departamentos = Planilha->colCount() - 1;
+    if (departamentos <= 0 || !isVisible())
+        return;
+    int largura = Planilha->maximumViewportSize().width();
+    if (Planilha->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        largura -= Planilha->verticalScrollBar()->sizeHint().width();
+    const int minima = std::min(static_cast<int>(std::lround(LarguraMinimaDaColuna * m_zoom)), larguraDaColuna());
+    // Too many for that: the designed width, and the scroll bar to the rest.
+    const int larguraDaColunaNaTela
+        = largura / departamentos >= minima ? std::min(largura / departamentos, larguraDaColuna()) : larguraDaColuna();
+    for (int c = 1; c <= departamentos; ++c)
+        Planilha->setColWidth(c, larguraDaColunaNaTela);
+    // A narrower card wraps more of its lines: its row grows past the
+    // designed height rather than hide its last lines (the days, the time).
+    const QFontMetrics metrica(Planilha->font());
+    for (int r = 1; r < Planilha->rowCount(); ++r) {
+        int altura = 0;
+        for (int c = 1; c <= departamentos; ++c) {
+            const QString cartao = Planilha->cell(c, r);
+            if (cartao.isEmpty())
+                continue;
+            const QRect area(0, 0, larguraDaColunaNaTela - 6, 100000);
+            altura = std::max(altura, metrica.boundingRect(area, Qt::TextWordWrap,
+                                                           QString(cartao).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+                                              .height()
+                                          + 6);
+        }
+        if (altura > 0)
+            Planilha->setRowHeight(r, std::max(alturaDoCartao(), altura));
+    }
+}
+
 void TfrmStatusGeral::mostraUltimaAtualizacao()
 {
     if (m_paginas > 1)
@@ -408,5 +454,7 @@ void TfrmStatusGeral::resizeEvent(QResizeEvent *event)
     if (m_painel && !m_ultimaAtualizacao.isEmpty()) {
         distribuiColunas();
         mostraUltimaAtualizacao();
+    } else if (!m_painel) {
+        estreitaColunasParaCaber();
     }
 }

@@ -120,6 +120,7 @@ private:
     void mostraConectando();
     // The wall display's columns in the grid's width: shared, or paged.
     void distribuiColunas();
+    void estreitaColunasParaCaber();
     void mostraUltimaAtualizacao();
 
     bool m_atualizando = false;

@@ -1,5 +1,6 @@
 #include "reports/EscritaDaTabela.h"
 
+#include "platform/widgets/ColumnFit.h"
 #include "reports/Csv.h"
 
 #include <QTableWidget>
@@ -19,7 +20,8 @@ void mostraTabela(QTableWidget &grade, const Tabela &tabela)
                 celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grade.setItem(linha, coluna, celula);
         }
-    grade.resizeColumnsToContents();
+    // Every column whole on the screen: the widest wrap their words.
+    widgets::fitColumnsToWidth(grade);
 }
 
 void escreveTabela(Csv &csv, const Tabela &tabela)

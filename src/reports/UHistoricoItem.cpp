@@ -2,6 +2,7 @@
 #include "ui_UHistoricoItem.h"
 
 #include "platform/db/Query.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "reports/AvisoDeExportacao.h"
@@ -202,7 +203,8 @@ void TfrmHistoricoItem::mostraVisitas()
             grdVisitas->setItem(linha, coluna, celula);
         }
     }
-    grdVisitas->resizeColumnsToContents();
+    // The twelve columns whole on the screen, OFICINA included.
+    widgets::fitColumnsToWidth(*grdVisitas);
     if (!m_visitas.isEmpty())
         grdVisitas->scrollToBottom();
 }

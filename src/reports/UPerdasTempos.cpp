@@ -2,6 +2,7 @@
 #include "ui_UPerdasTempos.h"
 
 #include "platform/db/Query.h"
+#include "platform/widgets/DateField.h"
 #include "platform/widgets/PictureButton.h"
 #include "reports/AvisoDeExportacao.h"
 #include "reports/Csv.h"
@@ -12,7 +13,6 @@
 #include "screens/base/MapaDeTeclas.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -115,8 +115,26 @@ void TfrmPerdasTempos::btnSairClick()
     close();
 }
 
+// A date field whose text is no whole date is refused by name, with what it
+// holds: never another date in its place.
+bool TfrmPerdasTempos::dataValida(widgets::DateField *campo, const QString &nome)
+{
+    if (campo->date().isValid())
+        return true;
+    dialogs::message(this,
+        QStringLiteral("A data %1 \"%2\" não é uma data.\rDigite dia, mês e ano com quatro algarismos, como "
+                       "01/01/2027 ou 01012027: nada foi consultado.")
+            .arg(nome, campo->text()),
+        dialogs::AttentionCaption, dialogs::Icon::Warning);
+    campo->setFocus();
+    campo->selectAll();
+    return false;
+}
+
 void TfrmPerdasTempos::btnGerarClick()
 {
+    if (!dataValida(edtInicio, QStringLiteral("inicial")) || !dataValida(edtFim, QStringLiteral("final")))
+        return;
     if (edtInicio->date() > edtFim->date()) {
         dialogs::message(this, MensagemPeriodoInvertido, dialogs::AttentionCaption, dialogs::Icon::Warning);
         edtInicio->setFocus();

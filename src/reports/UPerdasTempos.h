@@ -10,11 +10,11 @@ namespace widgets {
 class BarChart;
 }
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QTableWidget;
 
 namespace widgets {
+class DateField;
 class PictureButton;
 }
 
@@ -38,9 +38,9 @@ public:
     void FormCreate() override;
 
     QLabel *Label1;
-    QDateEdit *edtInicio;
+    widgets::DateField *edtInicio;
     QLabel *Label2;
-    QDateEdit *edtFim;
+    widgets::DateField *edtFim;
     QLabel *Label3;
     QComboBox *cmbSetor;
     widgets::PictureButton *btnGerar;
@@ -69,6 +69,7 @@ private:
     bool temRelatorio();
     // The period or the department on screen are no longer those of the report shown.
     bool telaMudou() const;
+    bool dataValida(widgets::DateField *campo, const QString &nome);
     QString arquivoEscolhido(const QString &titulo, const QString &extensao, const QString &filtro);
 
     QList<reports::Departamento> m_departamentos;

@@ -7,6 +7,7 @@
 #include "platform/workstation/SupportLog.h"
 #include "shell/UOrdemProducao.h"
 #include "shell/diagnostico/Diagnostico.h"
+#include "shell/Idioma.h"
 #include "shell/frmLogin.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int executaPrograma(const QStringList &argumentos)
 {
     Q_INIT_RESOURCE(resources); // the library is static: its resources register here
     QCoreApplication::setApplicationName(QStringLiteral("ordem-producao"));
+    const bool traduzido = idioma::aplica();
     // The self-check runs on the console before anything else: it writes
     // nothing, not even to the support log, and shows no window.
     if (argumentos.contains(diagnostico::Opcao)) {
@@ -101,6 +103,11 @@ int executaPrograma(const QStringList &argumentos)
         workstation::SupportLog::defaultFilePath(), limites, settings.secretValues());
     for (const QString &aviso : settings.ignoredFromFiles())
         workstation::SupportLog::write(QStringLiteral("AVISO"), aviso);
+    if (!traduzido)
+        workstation::SupportLog::write(QStringLiteral("AVISO"),
+            QStringLiteral("as traduções do Qt (qtbase_pt_BR.qm) não estão em ")
+                + idioma::pastasDasTraducoes().join(QStringLiteral(", "))
+                + QStringLiteral(": as janelas de arquivos falam inglês"));
     if (argumentos.contains(OpcaoPainel))
         return executaPainel(settings);
     if (!criaJanelaPrincipal())

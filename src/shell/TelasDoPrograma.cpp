@@ -67,7 +67,9 @@ void registraTelasDoPrograma()
         {.legenda = QStringLiteral("CADASTRO DE OFICINA"),
          .abertaPor = QStringLiteral("frmOrdemProducao"),
          .teclas = {sair("fecha o cadastro (não enquanto uma oficina é digitada)"),
-                    lista("na busca, vai à lista de oficinas")}}));
+                    lista("na busca, vai à lista de oficinas"),
+                    {Qt::Key_Space, QStringLiteral("abrir"),
+                     QStringLiteral("na lista, mostra a oficina escolhida em DETALHES (como o duplo clique)"), true}}}));
     sessao::registraTela(tela(frmCadProd,
         {.legenda = QStringLiteral("PRODUTOS"),
          .abertaPor = QStringLiteral("frmOrdemProducao"),
@@ -94,7 +96,9 @@ void registraTelasDoPrograma()
          .teclas = {sair("fecha o relatório"),
                     {Qt::Key_F5, QStringLiteral("gerar"), QStringLiteral("gera o relatório")},
                     {Qt::Key_F6, QStringLiteral("csv"), QStringLiteral("exporta o relatório para uma planilha (CSV)")},
-                    {Qt::Key_F7, QStringLiteral("pdf"), QStringLiteral("exporta o relatório em PDF")}}}));
+                    {Qt::Key_F7, QStringLiteral("pdf"), QStringLiteral("exporta o relatório em PDF")},
+                    {QKeyCombination(Qt::AltModifier, Qt::Key_Down), QStringLiteral("calendario"),
+                     QStringLiteral("numa data, abre o calendário")}}}));
     sessao::registraTela(tela(frmItensParados,
         {.legenda = QStringLiteral("ITENS PARADOS"),
          .menu = QStringLiteral("RELATORIOS1"),

@@ -110,6 +110,25 @@ void TfrmOrdemProducao::mostraUsuario(const sessao::Usuario &usuario)
     Logoff1->setText(semAtalho(legenda));
     Logoff1->setToolTip(widgets::plainToolTip(legenda));
     btnLogoff->setText(Logoff1->text());
+    cabeNoBotao(btnLogoff);
+}
+
+// A long login makes "Logoff de: …" wider than the button's fixed 102
+// pixels: its letters get smaller until the whole name shows (the tool tip
+// holds it too).
+void TfrmOrdemProducao::cabeNoBotao(QToolButton *botao)
+{
+    constexpr int MenorLetra = 7;
+    QFont fonte = font();
+    if (fonte.pixelSize() < 0)
+        fonte.setPixelSize(QFontInfo(fonte).pixelSize());
+    botao->setFont(fonte);
+    botao->setToolTip(botao->text());
+    while (QFontMetrics(fonte).horizontalAdvance(botao->text()) > botao->width() - 8
+           && fonte.pixelSize() > MenorLetra) {
+        fonte.setPixelSize(fonte.pixelSize() - 1);
+        botao->setFont(fonte);
+    }
 }
 
 void TfrmOrdemProducao::mostraNinguem()
@@ -385,6 +404,8 @@ void TfrmOrdemProducao::montaTela()
     dialogs::connectGuarded(AdvGlowButton1, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton1Click);
     dialogs::connectGuarded(AdvGlowButton4, &QToolButton::clicked, this, &TfrmOrdemProducao::AdvGlowButton4Click);
     montaMenusDasTelas();
+    // The caption is the suite's; the key shows where the mouse rests.
+    AdvGlowButton5->setToolTip(QStringLiteral("SERVIÇOS [F2]"));
 
     // The window sees every key before its controls (menus keep their own Esc).
     for (QWidget *controle : findChildren<QWidget *>()) {
@@ -449,10 +470,20 @@ void TfrmOrdemProducao::btnSairClick()
 
 bool TfrmOrdemProducao::FormKeyDown(QKeyEvent *event)
 {
-    if (!teclas::eh(event, objectName(), u"sair"))
-        return false;
-    close();
-    return true;
+    if (teclas::eh(event, objectName(), u"sair")) {
+        close();
+        return true;
+    }
+    // F2 opens the station, what the floor opens all day, wherever the
+    // focus is.
+    if (teclas::eh(event, objectName(), u"servicos")) {
+        AdvGlowButton5->click();
+        return true;
+    }
+    // Enter on a button stays as designed: with Logoff in focus after a
+    // login, a stray Enter would log the operator off (the space bar opens
+    // the button in focus, as on every button).
+    return false;
 }
 
 bool TfrmOrdemProducao::eventFilter(QObject *watched, QEvent *event)

@@ -97,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void cabeNoBotao(QToolButton *botao);
     void montaTela();
     // An entry in its menu for every registered screen that names one.
     void montaMenusDasTelas();

@@ -10,6 +10,7 @@
 #include "stations/ProductionStatements.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +58,9 @@ void TfrmProcOficina::montaTela()
     btnSair->setIconSize(TamanhoDaFigura);
     DBGrid1->setSource(qryLista);
     // Whole telephone numbers with their mask, "(19)98765-4321", fit beside the name.
-    DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"), 50);
+    // The designed 50 pixels were drawn for Tahoma: the title fits whatever the font.
+    const int codigo = DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("CÓDIGO")) + 14;
+    DBGrid1->addColumn(QStringLiteral("codfornec"), QStringLiteral("CÓDIGO"), std::max(50, codigo));
     DBGrid1->addColumn(QStringLiteral("fornecedor"), QStringLiteral("NOME"), 230);
     DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), 100);
     DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), 100);

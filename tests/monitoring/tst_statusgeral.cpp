@@ -212,6 +212,27 @@ private Q_SLOTS:
         QVERIFY(seam.shown.isEmpty());
     }
 
+    // Opened from the main window, the board waits in its filter: a code
+    // typed or scanned at once is not lost, and Enter filters by it.
+    void oFiltroTemOCursorAoAbrir()
+    {
+        departamentos();
+        aberto(1, 777, 10, 42);
+        aberto(1, 778, 11, 43);
+        const auto tela = abre();
+        tela->show();
+        tela->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+        QCOMPARE(QApplication::focusWidget(), tela->edtCodigo);
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("778"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(tela->edtCodigo->text(), QStringLiteral("778"));
+        QCOMPARE(tela->Planilha->rowCount(), 3);
+        QVERIFY(tela->Planilha->cell(1, 1).contains(QStringLiteral(" BARRAS....: 000778\r")));
+        QVERIFY(tela->Planilha->cell(1, 2).isEmpty());
+    }
+
     void f5AtualizaEscFecha()
     {
         departamentos();
@@ -454,7 +475,7 @@ private Q_SLOTS:
         const auto tela = abre();
         QCOMPARE(seam.shown.size(), 1);
         QVERIFY2(seam.shown[0].text.contains(QStringLiteral("\"board/zoom\"")), qPrintable(seam.shown[0].text));
-        QVERIFY2(seam.shown[0].text.contains(QStringLiteral("0.5 a 4.0")), qPrintable(seam.shown[0].text));
+        QVERIFY2(seam.shown[0].text.contains(QStringLiteral("0,5 a 4,0")), qPrintable(seam.shown[0].text));
         QCOMPARE(tela->zoom(), 1.0);
     }
 

@@ -87,6 +87,9 @@ echo "== package cycle: building the package"
 deb="$(bash "$repo_root/scripts/package.sh" | tail -n 1)"
 [[ -f "$deb" ]] || fail "no package was built"
 version="$(dpkg-deb -f "$deb" Version)"
+# The file dialogs speak Portuguese only with Qt's own translations installed.
+check "the package depends on Qt's translations" \
+    grep -qE '(^|, )qt6-translations-l10n($|,| )' <<<"$(dpkg-deb -f "$deb" Depends)"
 
 echo "== package cycle: lintian"
 suppress=()

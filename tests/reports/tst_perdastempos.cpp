@@ -6,12 +6,12 @@
 #include "data/SchemaAdditions.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/BarChart.h"
+#include "platform/widgets/DateField.h"
 #include "platform/widgets/PictureButton.h"
 #include "reports/RelatorioPdf.h"
 #include "reports/UPerdasTempos.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QApplication>
 #include <QFile>
 #include <QKeySequence>
@@ -333,7 +333,6 @@ private Q_SLOTS:
         StationSession::showActive(tela.get());
         tela->edtInicio->setFocus();
         QStringList percorridos;
-        // The date fields take Tab from section to section first.
         for (int vez = 0; vez < 40 && !percorridos.contains(u"btnSair"_s); ++vez) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             const QString nome = QApplication::focusWidget()->objectName();
@@ -397,6 +396,62 @@ private Q_SLOTS:
         QVERIFY(exporta(exportar, u"invertido"_s).isEmpty());
         QCOMPARE(m_seam->texts(), QStringList{TfrmPerdasTempos::MensagemPeriodoInvertido});
         QVERIFY(!QFile::exists(m_pasta.filePath(u"invertido"_s)));
+    }
+
+    // A date typed the Brazilian way, with or without its slashes, is that
+    // date; anything else is refused by name and F5 consults nothing (the
+    // report on screen stays whole): never another date in its place.
+    void aTypedDateIsThatDateOrARefusal_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QDate>("data"); // invalid: refused
+        QTest::newRow("with slashes") << u"01/11/2026"_s << QDate(2026, 11, 1);
+        QTest::newRow("digits only") << u"01112026"_s << QDate(2026, 11, 1);
+        QTest::newRow("single-digit day and month") << u"1/11/2026"_s << QDate(2026, 11, 1);
+        QTest::newRow("the issue's own date") << u"01/01/2027"_s << QDate(2027, 1, 1);
+        QTest::newRow("a two-digit year") << u"01/11/26"_s << QDate();
+        QTest::newRow("six digits") << u"011126"_s << QDate();
+        QTest::newRow("seven digits") << u"0111202"_s << QDate();
+        QTest::newRow("no such day") << u"31/11/2026"_s << QDate();
+        QTest::newRow("month and day swapped") << u"11/13/2026"_s << QDate();
+        QTest::newRow("year zero") << u"01/12/0000"_s << QDate();
+        QTest::newRow("nothing") << QString() << QDate();
+    }
+
+    void aTypedDateIsThatDateOrARefusal()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QDate, data);
+        oficina();
+        const auto tela = abre();
+        StationSession::showActive(tela.get());
+        gera(*tela, QDate(2026, 10, 1), QDate(2027, 1, 31));
+        const QStringList antes = tableRows(*tela->grdSetores);
+        m_seam->shown.clear();
+
+        tela->edtInicio->setFocus();
+        tela->edtInicio->selectAll();
+        QTest::keyClick(tela->edtInicio, Qt::Key_Delete);
+        QTest::keyClicks(tela->edtInicio, digitado);
+        QCOMPARE(tela->edtInicio->text(), digitado);
+        QTest::keyClick(tela->edtInicio, Qt::Key_F5);
+
+        if (data.isValid()) {
+            QCOMPARE(m_seam->texts(), QStringList());
+            QCOMPARE(tela->relatorio().inicio, data);
+            QCOMPARE(tela->edtInicio->date(), data);
+            tela->cmbSetor->setFocus(); // leaving the field shows the date with its slashes
+            QCOMPARE(tela->edtInicio->text(), data.toString(u"dd/MM/yyyy"_s));
+            return;
+        }
+        QCOMPARE(m_seam->shown.size(), 1);
+        QCOMPARE(m_seam->shown.first().icon, dialogs::Icon::Warning);
+        QVERIFY2(m_seam->shown.first().text.startsWith(u"A data inicial \""_s + digitado + u"\" não é uma data."_s),
+                 qPrintable(m_seam->shown.first().text));
+        QCOMPARE(tela->relatorio().inicio, QDate(2026, 10, 1));
+        QCOMPARE(tableRows(*tela->grdSetores), antes);
+        QCOMPARE(QApplication::focusWidget(), tela->edtInicio);
+        QCOMPARE(tela->edtInicio->text(), digitado); // nothing typed is lost
     }
 
     void theCurrentMonthAtFirstAndAReversedPeriodRefused()

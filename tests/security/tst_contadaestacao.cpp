@@ -12,6 +12,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupComboBox.h"
+#include "platform/widgets/DateField.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/StringGrid.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>

@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextStream>
@@ -507,22 +509,33 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("diferencaMs");
         QTest::addColumn<int>("fusoDoServidor");
         QTest::addColumn<QString>("saida");
+        QTest::addColumn<QString>("local");
+        // The figures in the workstation's language (the program's, pt_BR,
+        // where the workstation names none), like the scale's "1,234 kg".
+        QTest::newRow("a workstation in English")
+            << qint64(-400) << -10800
+            << u"OK    Relógio: o do servidor está 0.4 s atrás do desta estação\n"
+               "OK    Fuso horário: o servidor usa UTC-03:00, esta estação UTC-03:00\n"_s
+            << u"en_US"_s;
         QTest::newRow("together") << qint64(-400) << -10800
                                   << u"OK    Relógio: o do servidor está 0,4 s atrás do desta estação\n"
-                                     "OK    Fuso horário: o servidor usa UTC-03:00, esta estação UTC-03:00\n"_s;
+                                     "OK    Fuso horário: o servidor usa UTC-03:00, esta estação UTC-03:00\n"_s
+            << u"pt_BR"_s;
         QTest::newRow("server ahead") << qint64(90500) << -10800
                                       << u"AVISO Relógio: o do servidor está 90,5 s à frente do desta estação: os "
                                          "passos levam a hora do servidor, e os operadores veem horas que não batem "
                                          "com as suas — faça: acerte os relógios pela rede (NTP) no servidor e nesta "
                                          "estação\n"
-                                         "OK    Fuso horário: o servidor usa UTC-03:00, esta estação UTC-03:00\n"_s;
+                                         "OK    Fuso horário: o servidor usa UTC-03:00, esta estação UTC-03:00\n"_s
+            << u"pt_BR"_s;
         QTest::newRow("server behind, other zone")
             << qint64(-6000) << 0
             << u"AVISO Relógio: o do servidor está 6,0 s atrás do desta estação: os passos levam a hora do servidor, "
                "e os operadores veem horas que não batem com as suas — faça: acerte os relógios pela rede (NTP) no "
                "servidor e nesta estação\n"
                "AVISO Fuso horário: o servidor usa UTC+00:00, esta estação UTC-03:00 — faça: acerte o fuso horário do "
-               "servidor (time_zone) ou o desta estação\n"_s;
+               "servidor (time_zone) ou o desta estação\n"_s
+            << u"pt_BR"_s;
     }
 
     void relogio()
@@ -530,6 +543,9 @@ private Q_SLOTS:
         QFETCH(qint64, diferencaMs);
         QFETCH(int, fusoDoServidor);
         QFETCH(QString, saida);
+        QFETCH(QString, local);
+        QLocale::setDefault(QLocale(local));
+        const auto restaura = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         QString escrito;
         QTextStream fluxo(&escrito);
         diagnostico::Relatorio relatorio(fluxo, {});

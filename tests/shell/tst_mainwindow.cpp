@@ -156,6 +156,45 @@ private Q_SLOTS:
         }
     }
 
+    // The floor works from the keyboard: F2 opens the station wherever the
+    // focus is; the space bar opens the button in focus (the window opens
+    // with Logoff in focus; Tab goes to SAIR, then along the row). Enter
+    // opens nothing: a stray one must not log the operator off.
+    void theKeyboardOpensTheScreens_data()
+    {
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<QString>("tela");
+        QTest::newRow("F2: SERVIÇOS") << QList<int>{Qt::Key_F2} << QStringLiteral("frmPontoPartida");
+        QTest::newRow("F2 after Tab: SERVIÇOS") << QList<int>{Qt::Key_Tab, Qt::Key_F2} << QStringLiteral("frmPontoPartida");
+        QTest::newRow("Tab twice, space: SERVIÇOS")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space} << QStringLiteral("frmPontoPartida");
+        QTest::newRow("Tab four times, space: OFICINAS")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}
+            << QStringLiteral("frmCadOficina");
+        QTest::newRow("Enter on Logoff: nothing") << QList<int>{Qt::Key_Return} << QString();
+    }
+
+    void theKeyboardOpensTheScreens()
+    {
+        QFETCH(QList<int>, teclas);
+        QFETCH(QString, tela);
+        abreJanelaPrincipal();
+        TfrmOrdemProducao &janela = *frmOrdemProducao;
+        janela.show();
+        janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QCOMPARE(QApplication::focusWidget(), janela.btnLogoff);
+        QStringList abertas;
+        m_seam->onModal = [&](QDialog *aberta) -> int {
+            abertas << aberta->objectName();
+            return QDialog::Rejected;
+        };
+        for (const int tecla : teclas)
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(tecla));
+        QCOMPARE(abertas, tela.isEmpty() ? QStringList() : QStringList{tela});
+        QVERIFY(janela.isVisible());
+    }
+
     void escAndSairCloseTheWindowAndEndTheProgram_data()
     {
         QTest::addColumn<QString>("como");

@@ -64,6 +64,13 @@ QString Field::asDisplayText() const
             text += QLatin1Char(' ') + moment.time().toString(QStringLiteral("hh:mm:ss"));
         return text;
     }
+    case ColumnKind::Decimal:
+    case ColumnKind::Float: {
+        // The server writes "10.000"; a Brazilian workstation reads that as
+        // ten thousand.
+        QString text = *m_value;
+        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    }
     default:
         return *m_value;
     }

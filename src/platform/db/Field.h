@@ -23,7 +23,9 @@ public:
 
     // The server's text, exactly as it came.
     QString asString() const;
-    // Dates in the program-wide short date format, everything else as asString().
+    // Dates in the program-wide short date format, decimals with the
+    // workstation's decimal separator (no thousands separator, so the text
+    // can be typed back), everything else as asString().
     QString asDisplayText() const;
     // Throw Error when the text is not a number; NULL and "" read as 0.
     qint64 asInteger() const;

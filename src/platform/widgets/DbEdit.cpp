@@ -71,8 +71,14 @@ void DbEdit::showField()
     else if (!upper && validator())
         setValidator(nullptr);
 
-    const QString value = m_link->field().asString();
-    setText(mask.isEmpty() ? value : mask.displayFromValue(value));
+    // Decimals show with the workstation's separator; the data set turns a
+    // typed comma back into the statement's full stop.
+    const db::Field field = m_link->field();
+    const bool decimal = field.kind() == db::ColumnKind::Decimal || field.kind() == db::ColumnKind::Float;
+    if (!mask.isEmpty())
+        setText(mask.displayFromValue(field.asString()));
+    else
+        setText(decimal ? field.asDisplayText() : field.asString());
     setReadOnly(!m_link->isActive());
 }
 

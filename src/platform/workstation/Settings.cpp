@@ -589,13 +589,17 @@ double Settings::boardZoom() const
     const QString key = QStringLiteral("board/zoom");
     if (!isWritten(key))
         return 1.0;
-    const QString configured = value(key).trimmed();
+    // Written as the workshop writes numbers ("1,5") or as the file's
+    // default is ("1.5"): one separator, either sign.
+    QString configured = value(key).trimmed();
+    if (configured.count(QLatin1Char(',')) == 1 && !configured.contains(QLatin1Char('.')))
+        configured.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double zoom = configured.toDouble(&ok);
     // Beyond these the cards are unreadable or one card fills the screen;
     // written so that "nan", which compares false with everything, fails.
     if (!ok || !(zoom >= 0.5 && zoom <= 4.0))
-        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de 0.5 a 4.0, como 1.5"));
+        throw InvalidSetting(key, fileOf(key), QStringLiteral("um número de 0,5 a 4,0, como 1,5 (ou 1.5)"));
     return zoom;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ColumnFit.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/PictureButton.h"
@@ -154,6 +155,9 @@ void TfrmCadOficina::montaListagem()
     DBGrid1->addColumn(QStringLiteral("tel1"), QStringLiteral("TEL 1"), std::max(78, telefone));
     DBGrid1->addColumn(QStringLiteral("tel2"), QStringLiteral("TEL 2"), std::max(73, telefone));
     DBGrid1->addColumn(QStringLiteral("tel3"), QStringLiteral("TEL 3"), std::max(76, telefone));
+    // With the wider telephones the designed widths pass the window's edge:
+    // the name gives way (and wraps) so that TEL 3 shows whole.
+    widgets::fitColumnsToWidth(*DBGrid1, widgets::ColumnFit::KeepDesignedWidths);
 }
 
 void TfrmCadOficina::ligaEventos()
@@ -166,6 +170,7 @@ void TfrmCadOficina::ligaEventos()
     dialogs::connectGuarded(Edit1, &QLineEdit::textChanged, this, &TfrmCadOficina::Edit1Change);
     new TeclasDoControle(Edit1, [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { Edit1KeyDown(tecla); }); });
     dialogs::connectGuarded(DBGrid1, &widgets::DbGrid::dblClick, this, &TfrmCadOficina::DBGrid1DblClick);
+    new TeclasDoControle(DBGrid1, [this](QKeyEvent *tecla) { dialogs::guard(this, [&] { DBGrid1KeyDown(tecla); }); });
     dialogs::connectGuarded(tblFornec, &db::DataSet::afterOpen, this, &TfrmCadOficina::tblFornecAfterOpen);
     dialogs::connectGuarded(tblFornec, &db::DataSet::stateChanged, this, &TfrmCadOficina::dscFornecStateChange);
 }
@@ -288,6 +293,18 @@ void TfrmCadOficina::Edit1KeyDown(QKeyEvent *Key)
 {
     if (Key->key() == Qt::Key_Down)
         DBGrid1->setFocus();
+}
+
+// Space opens the workshop as a double click does, so that a workshop is
+// picked from the keyboard too. Enter keeps moving to the next control, as
+// in every list of the register's design.
+void TfrmCadOficina::DBGrid1KeyDown(QKeyEvent *Key)
+{
+    if (!teclas::eh(Key, objectName(), u"abrir"))
+        return;
+    DBGrid1DblClick();
+    if (PageControl1->currentIndex() == 0)
+        DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCadOficina::DBGrid1DblClick()

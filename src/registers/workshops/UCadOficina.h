@@ -86,6 +86,7 @@ public:
 protected:
     void FormKeyDown(QKeyEvent *Key) override;
     void Edit1KeyDown(QKeyEvent *Key);
+    void DBGrid1KeyDown(QKeyEvent *Key);
 
 private:
     void montaTela();

@@ -24,6 +24,16 @@ const QList<Tecla> &teclasFixas()
          QStringLiteral("passa ao campo seguinte (o campo também recebe o Enter)")},
 
         {QStringLiteral("frmOrdemProducao"), Qt::Key_Escape, QStringLiteral("sair"), QStringLiteral("fecha o programa")},
+        {QStringLiteral("frmOrdemProducao"), Qt::Key_Space, QStringLiteral("botao"),
+         QStringLiteral("abre o botão em destaque; Tab passa ao botão seguinte")},
+        {QStringLiteral("frmOrdemProducao"), Qt::Key_F2, QStringLiteral("servicos"),
+         QStringLiteral("abre SERVIÇOS, a estação"), true},
+        // Keys the toolkit handles itself (a button's space bar, the menus'
+        // letters): listed for the guides.
+        {QStringLiteral("frmOrdemProducao"), QKeyCombination(Qt::AltModifier, Qt::Key_O), QStringLiteral("menuOperacoes"),
+         QStringLiteral("abre o menu OPERAÇÕES")},
+        {QStringLiteral("frmOrdemProducao"), QKeyCombination(Qt::AltModifier, Qt::Key_R), QStringLiteral("menuRelatorios"),
+         QStringLiteral("abre o menu RELATÓRIOS")},
         {QStringLiteral("Login"), Qt::Key_Escape, QStringLiteral("cancelar"), QStringLiteral("cancela o login")},
         {QStringLiteral("Login"), Qt::Key_Return, QStringLiteral("proximo"), QStringLiteral("passa ao campo seguinte")},
 

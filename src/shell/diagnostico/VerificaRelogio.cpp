@@ -4,6 +4,7 @@
 #include "shell/diagnostico/Relatorio.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <cstdlib>
@@ -31,7 +32,7 @@ void avaliaRelogio(Relatorio &relatorio, qint64 diferencaMs, int fusoDoServidor,
     const QString area = QStringLiteral("Relógio");
     const QString medida
         = QStringLiteral("o do servidor está %1 s %2 do desta estação")
-              .arg(QString::number(std::abs(diferencaMs) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')),
+              .arg(QLocale().toString(std::abs(diferencaMs) / 1000.0, 'f', 1),
                   diferencaMs < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"));
     if (std::abs(diferencaMs) > DiferencaToleradaMs)
         relatorio.aviso(area,

@@ -1,6 +1,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Field.h"
 
+#include <QLocale>
 #include <QTest>
 
 // Values arrive as the server's text; these are the readings screens rely on.
@@ -58,6 +59,42 @@ private Q_SLOTS:
         const db::Field field(QStringLiteral("tempo"), db::ColumnKind::Time, text);
         QCOMPARE(field.asTime(), time);
         QCOMPARE(field.timeSeconds(), seconds);
+        QCOMPARE(field.asString(), text);
+    }
+
+    // Shown with the workstation's separator, never grouped (the text is
+    // typed back into an edit box); the server's text stays as it came.
+    void decimalsShowWithTheWorkstationsSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ten, Brazilian") << QStringLiteral("pt_BR") << int(db::ColumnKind::Decimal)
+                                        << QStringLiteral("10.000") << QStringLiteral("10,000");
+        QTest::newRow("thousands, Brazilian") << QStringLiteral("pt_BR") << int(db::ColumnKind::Decimal)
+                                              << QStringLiteral("-1234.50000") << QStringLiteral("-1234,50000");
+        QTest::newRow("a float, Brazilian") << QStringLiteral("pt_BR") << int(db::ColumnKind::Float)
+                                            << QStringLiteral("0.25") << QStringLiteral("0,25");
+        QTest::newRow("ten, full stop") << QStringLiteral("C") << int(db::ColumnKind::Decimal)
+                                        << QStringLiteral("10.000") << QStringLiteral("10.000");
+        QTest::newRow("an integer") << QStringLiteral("pt_BR") << int(db::ColumnKind::Integer)
+                                    << QStringLiteral("1234") << QStringLiteral("1234");
+        QTest::newRow("a text with a stop") << QStringLiteral("pt_BR") << int(db::ColumnKind::Text)
+                                            << QStringLiteral("AN-1.5") << QStringLiteral("AN-1.5");
+    }
+
+    void decimalsShowWithTheWorkstationsSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        const db::Field field(QStringLiteral("n"), static_cast<db::ColumnKind>(kind), text);
+        const QString display = field.asDisplayText();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(display, shown);
         QCOMPARE(field.asString(), text);
     }
 

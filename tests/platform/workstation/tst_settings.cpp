@@ -228,6 +228,11 @@ private Q_SLOTS:
         QTest::newRow("an empty port from the user's file") << u"database/port"_s << QString() << true << QString();
         QTest::newRow("an empty timeout") << u"database/readTimeout"_s << u" "_s << false << QString();
         QTest::newRow("an empty zoom") << u"board/zoom"_s << QString() << false << QString();
+        // The workshop's decimal comma and the file's full stop both read.
+        QTest::newRow("a zoom with a decimal comma") << u"board/zoom"_s << u"1,5"_s << false << u"1.5"_s;
+        QTest::newRow("a zoom with a full stop") << u"board/zoom"_s << u"1.5"_s << false << u"1.5"_s;
+        QTest::newRow("a zoom with two commas") << u"board/zoom"_s << u"1,5,0"_s << false << QString();
+        QTest::newRow("a zoom with a comma and a stop") << u"board/zoom"_s << u"1.0,5"_s << false << QString();
     }
 
     void numbersAreTakenOrRefusedByName()

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QLocale>
 
 using State = db::DataSet::State;
 
@@ -212,6 +214,45 @@ private Q_SLOTS:
                      "revenda, Excluido, estoqueminimo, materiaprima from cadprod where codprod=")
                      + code),
                  QStringList{QStringLiteral("ANEL NOVO|AN-58|UN|1|N|0.00|0.00|0.00|0.00|0.00|S|N|0.000|N")});
+    }
+
+    // A stock of ten read as "10.000" is ten thousand to a Brazilian: the
+    // box shows the workstation's separator, and what is typed back with it
+    // reaches the table as the number meant.
+    void decimalsShowAndAreTypedWithTheWorkstationsSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Brazilian workstation") << QStringLiteral("pt_BR") << QStringLiteral("10,000")
+                                               << QStringLiteral("2,5") << QStringLiteral("2.500");
+        QTest::newRow("a full stop typed there too") << QStringLiteral("pt_BR") << QStringLiteral("10,000")
+                                                     << QStringLiteral("1234.5") << QStringLiteral("1234.500");
+        QTest::newRow("workstation with a full stop") << QStringLiteral("C") << QStringLiteral("10.000")
+                                                      << QStringLiteral("2.5") << QStringLiteral("2.500");
+    }
+
+    void decimalsShowAndAreTypedWithTheWorkstationsSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        m_fixture->db.exec(QStringLiteral("update cadprod set estoqueminimo=10 where codprod=10"));
+        TfrmCadProd *tela = m_fixture->openRegister();
+        QVERIFY(tela->tblPreco->locate(QStringLiteral("codprod"), QStringLiteral("10")));
+        QCOMPARE(tela->DBEdit3->text(), shown);
+
+        tela->DBEdit3->selectAll();
+        typeText(tela->DBEdit3, typed);
+        tela->btnSalvar->click();
+
+        QCOMPARE(m_fixture->seam.texts(), QStringList());
+        QCOMPARE(m_fixture->db.rows(QStringLiteral("select estoqueminimo from cadprod where codprod=10")),
+                 QStringList{stored});
     }
 
     void editingOrInsertingLocksTheListUntilCancelar_data()

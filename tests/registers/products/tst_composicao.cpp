@@ -149,9 +149,13 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->seam.texts(), QStringList());
         QCOMPARE(composition(QStringLiteral("10")),
                  (QStringList{QStringLiteral("30|1.50000"), QStringLiteral("40|0.25000"), QStringLiteral("20|") + stored}));
+        // The grid shows quantities as the edit box does, with the
+        // workstation's decimal separator.
+        const auto shown = [](QString number) { return number.replace(QLatin1Char('.'), QLocale().decimalPoint()); };
         QCOMPARE(shownRows(tela->DBGrid2),
-                 (QStringList{QStringLiteral("BRINCO|") + stored, QStringLiteral("COLAR D'OURO|0.25000"),
-                              QStringLiteral("CORRENTE|1.50000")}));
+                 (QStringList{QStringLiteral("BRINCO|") + shown(stored),
+                              QStringLiteral("COLAR D'OURO|") + shown(QStringLiteral("0.25000")),
+                              QStringLiteral("CORRENTE|") + shown(QStringLiteral("1.50000"))}));
         QCOMPARE(selectedRow(tela->DBGrid2), QStringLiteral("BRINCO"));
     }
 

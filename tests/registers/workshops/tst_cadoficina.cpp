@@ -296,6 +296,42 @@ private Q_SLOTS:
         QVERIFY(m_seam->shown.isEmpty());
     }
 
+    // From the keyboard alone: the search, Down into the list, the arrows to
+    // the workshop, Space: DETALHES shows it, with the cursor in NOME and
+    // "Editar" on, as after a double click. On an empty list Space says so.
+    void spaceInTheListShowsTheWorkshopAsADoubleClickDoes_data()
+    {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QString>("mostrada"); // empty: nothing to open
+        QTest::newRow("the first listed") << QStringLiteral("BANHO") << QStringLiteral("BANHO BRILHO");
+        QTest::newRow("nothing listed") << QStringLiteral("ZZZ") << QString();
+    }
+
+    void spaceInTheListShowsTheWorkshopAsADoubleClickDoes()
+    {
+        QFETCH(QString, busca);
+        QFETCH(QString, mostrada);
+        auto tela = abre();
+        digita(tela->Edit1, busca);
+        QTest::keyClick(tela->Edit1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), tela->DBGrid1);
+        QTest::keyClick(tela->DBGrid1, Qt::Key_Space);
+
+        if (mostrada.isEmpty()) {
+            QCOMPARE(m_seam->shown.size(), 1);
+            QVERIFY(m_seam->shown[0].text.startsWith(QStringLiteral("Não há oficina na lista")));
+            QCOMPARE(tela->PageControl1->currentWidget(), tela->TabSheet2);
+            QVERIFY(!tela->tblFornec->isOpen());
+            return;
+        }
+        QCOMPARE(tela->PageControl1->currentWidget(), tela->TabSheet1);
+        QCOMPARE(tela->DBEdit1->displayText(), mostrada);
+        QCOMPARE(tela->DBEdit3->displayText(), QStringLiteral("LIMEIRA"));
+        QCOMPARE(QApplication::focusWidget(), tela->DBEdit1);
+        QCOMPARE(botoes(*tela), QStringLiteral("11001"));
+        QVERIFY(m_seam->shown.isEmpty());
+    }
+
     void aNewWorkshopIsStoredAsAWorkshop_data()
     {
         QTest::addColumn<QString>("busca");
