@@ -609,6 +609,11 @@ unsigned Settings::stepLockWaitSeconds() const
     return number(QStringLiteral("station/lockWaitSeconds"), 5, 0, 86400);
 }
 
+unsigned Settings::stationAnswerSeconds() const
+{
+    return number(QStringLiteral("station/answerSeconds"), 10, 1, LongestTimeoutSeconds);
+}
+
 qint64 Settings::supportLogBytesPerFile() const
 {
     // Up to a gibibyte a file, and a hundred files: rotation renames each one.
