@@ -370,10 +370,15 @@ st_mysql *Connection::connectTo(const ServerAddress &server)
                 throw Error(ErrorCode::NoAnswerInTime, QStringLiteral("o nó não confirmou em %1 s que está no cluster")
                                                            .arg(m_connectTimeout),
                             Error::Outcome::NotSent);
-            if (failure)
-                throw Error(failure->number() == ErrorCode::LockWaitTimeout ? ErrorCode::ClusterWaitTimeout
-                                                                            : ErrorCode::NodeNotReady,
-                            failure->text(), Error::Outcome::NotSent, failure->statement());
+            if (failure) {
+                // Whatever the node answered, it did not show it is in the cluster.
+                unsigned number = failure->number();
+                if (number == ErrorCode::LockWaitTimeout)
+                    number = ErrorCode::ClusterWaitTimeout;
+                else if (!failure->connectionLost())
+                    number = ErrorCode::NodeNotReady;
+                throw Error(number, failure->text(), Error::Outcome::NotSent, failure->statement());
+            }
         }
     } catch (const Error &error) {
         if (error.worthTryingNextServer()) {

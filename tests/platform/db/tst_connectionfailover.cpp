@@ -417,6 +417,9 @@ private Q_SLOTS:
         if (!cluster)
             QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
         constexpr int DeadlineMs = 3000;
+        // An opening waits for the cluster within the connect timeout; the
+        // others pause until they have left the hung node behind (about 6 s).
+        constexpr unsigned ConnectSeconds = 4;
         auto admin = cluster->admin(1);
         admin->run(u"create or replace database ordem_hung"_s, Kind::Write);
         admin->run(u"create table ordem_hung.t (id int primary key) engine=InnoDB"_s, Kind::Write);
@@ -427,7 +430,7 @@ private Q_SLOTS:
             TestDatabase::configure(*connection, u"ordem_hung"_s);
             connection->setPort(cluster->port(3));
             connection->setOtherServers({{u"127.0.0.1"_s, cluster->port(1)}});
-            connection->setTimeouts(2, 60, 60);
+            connection->setTimeouts(ConnectSeconds, 60, 60);
             connection->setPingAfterIdleMs(24 * 60 * 60 * 1000);
             connection->setAnswerDeadlineMs(DeadlineMs);
             return connection;
@@ -464,7 +467,7 @@ private Q_SLOTS:
 
         waited.restart();
         QCOMPARE(reader->run(u"select id from t where id <= 2"_s, Kind::Read).rows.size(), size_t(2));
-        QVERIFY2(waited.elapsed() < DeadlineMs + 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < DeadlineMs + ConnectSeconds * 1000 + 1000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(reader->serverInUse(), at(cluster->port(1)));
 
         // Committed by the others once they have left node 3 behind.

@@ -59,6 +59,7 @@ QString readThroughAccessor(const workstation::Settings &settings, const QString
         {u"database/readTimeout"_s, [](const Settings &s) { return QString::number(s.readTimeoutSeconds()); }},
         {u"database/writeTimeout"_s, [](const Settings &s) { return QString::number(s.writeTimeoutSeconds()); }},
         {u"station/lockWaitSeconds"_s, [](const Settings &s) { return QString::number(s.stepLockWaitSeconds()); }},
+        {u"station/answerSeconds"_s, [](const Settings &s) { return QString::number(s.stationAnswerSeconds()); }},
         {u"support/logKiB"_s, [](const Settings &s) { return QString::number(s.supportLogBytesPerFile() / 1024); }},
         {u"support/logFiles"_s, [](const Settings &s) { return QString::number(s.supportLogFiles()); }},
         {u"board/zoom"_s, [](const Settings &s) { return QString::number(s.boardZoom()); }},
@@ -205,6 +206,8 @@ private Q_SLOTS:
         QTest::newRow("two billion log files") << u"support/logFiles"_s << u"2000000000"_s << false << QString();
         QTest::newRow("no log file") << u"support/logFiles"_s << u"0"_s << false << QString();
         QTest::newRow("a log file of 0 KiB") << u"support/logKiB"_s << u"0"_s << false << QString();
+        QTest::newRow("no wait for a station's answer") << u"station/answerSeconds"_s << u"0"_s << false << QString();
+        QTest::newRow("a station's answer in 30 s") << u"station/answerSeconds"_s << u"30"_s << false << u"30"_s;
         QTest::newRow("a lock wait in words") << u"station/lockWaitSeconds"_s << u"cinco"_s << false << QString();
         QTest::newRow("a port from the user's file") << u"database/port"_s << u"3307x"_s << true << QString();
         QTest::newRow("a zoom from the user's file") << u"board/zoom"_s << u"9"_s << true << QString();
