@@ -218,24 +218,35 @@ double suspectSeconds(unsigned port)
     return found.hasMatch() ? found.captured(1).toDouble() : 5.0;
 }
 
-// Until a read that waits for the cluster is answered on the node: a node
-// that ran again after a hang rejoins by itself.
+// Until the node is back in the cluster: Synced in the primary component,
+// and a read that waits for the cluster answered, three times in a row half
+// a second apart (a node that ran again after a hang says Synced for a few
+// seconds before it finds itself outside, then rejoins by itself).
 void waitUntilBack(unsigned port)
 {
-    const auto until = Clock::now() + 120s;
-    while (Clock::now() < until) {
+    const auto until = Clock::now() + 180s;
+    int inARow = 0;
+    while (inARow < 3) {
+        if (Clock::now() > until)
+            qFatal("the node on port %u did not come back", port);
         try {
             db::Connection connection;
             pointAt(connection, {}, port);
             connection.open();
-            connection.run(QStringLiteral("set statement wsrep_sync_wait=1 for select 1"),
-                           db::Connection::StatementKind::Read);
-            return;
+            const db::ResultSet state = connection.run(
+                QStringLiteral("set statement wsrep_sync_wait=1 for select (select variable_value from "
+                               "information_schema.global_status where variable_name = 'wsrep_local_state_comment'), "
+                               "(select variable_value from information_schema.global_status where variable_name = "
+                               "'wsrep_cluster_status')"),
+                db::Connection::StatementKind::Read);
+            const bool synced = !state.rows.empty() && state.rows.front().at(0) == QStringLiteral("Synced")
+                && state.rows.front().at(1) == QStringLiteral("Primary");
+            inARow = synced ? inARow + 1 : 0;
         } catch (const db::Error &) {
-            std::this_thread::sleep_for(200ms);
+            inARow = 0;
         }
+        std::this_thread::sleep_for(500ms);
     }
-    qFatal("the node on port %u did not come back", port);
 }
 
 enum class Fault { Kill, Hang };
