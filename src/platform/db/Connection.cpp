@@ -167,6 +167,8 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
+    // The watchdog's thread ends first: its cut reaches the socket's mutex.
+    m_watchdog.reset();
     dropHandle();
 }
 
