@@ -12,6 +12,11 @@
 //     recorded again on the other nodes: steps lost and doubled, the
 //     invariants and the rows on every node, and the longest time a station
 //     could not record a step, for the dead node's stations and the others.
+//  2b. The same with the node hung instead of killed (its server process
+//     stopped for HangSeconds, its links open and silent, then run again):
+//     steps lost and doubled, false answers, the errors, and the longest
+//     time a station could not record a step, against the station's answer
+//     deadline.
 //  3. 8 stations while another workstation logs in four times a second:
 //     with the after-connect statements as they are (nothing sent when the
 //     database lacks nothing) and with the four ALTERs every login used to
@@ -57,6 +62,10 @@ constexpr int KillRoundStations = 16;
 constexpr int LoginRoundStations = 8;
 constexpr unsigned ConnectSeconds = 5;
 constexpr auto LoginEvery = 250ms;
+constexpr auto HangSeconds = 15s;
+// The station's answer deadline with its settings as shipped (answerSeconds
+// 10, lockWaitSeconds 5).
+constexpr double AnswerSeconds = 10.0;
 
 // Where the stations work: one plain server, or the cluster's nodes.
 struct Servers
@@ -209,8 +218,42 @@ double suspectSeconds(unsigned port)
     return found.hasMatch() ? found.captured(1).toDouble() : 5.0;
 }
 
-// 2. A node killed under load and brought back.
-bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes, std::chrono::milliseconds duration)
+// Until the node is back in the cluster: Synced in the primary component,
+// and a read that waits for the cluster answered, three times in a row half
+// a second apart (a node that ran again after a hang says Synced for a few
+// seconds before it finds itself outside, then rejoins by itself).
+void waitUntilBack(unsigned port)
+{
+    const auto until = Clock::now() + 180s;
+    int inARow = 0;
+    while (inARow < 3) {
+        if (Clock::now() > until)
+            qFatal("the node on port %u did not come back", port);
+        try {
+            db::Connection connection;
+            pointAt(connection, {}, port);
+            connection.open();
+            const db::ResultSet state = connection.run(
+                QStringLiteral("set statement wsrep_sync_wait=1 for select (select variable_value from "
+                               "information_schema.global_status where variable_name = 'wsrep_local_state_comment'), "
+                               "(select variable_value from information_schema.global_status where variable_name = "
+                               "'wsrep_cluster_status')"),
+                db::Connection::StatementKind::Read);
+            const bool synced = !state.rows.empty() && state.rows.front().at(0) == QStringLiteral("Synced")
+                && state.rows.front().at(1) == QStringLiteral("Primary");
+            inARow = synced ? inARow + 1 : 0;
+        } catch (const db::Error &) {
+            inARow = 0;
+        }
+        std::this_thread::sleep_for(500ms);
+    }
+}
+
+enum class Fault { Kill, Hang };
+
+// 2. A node killed (or hung) under load and brought back.
+bool faultRound(const Servers &cluster, const stationload::PrivateCluster &nodes, std::chrono::milliseconds duration,
+                Fault fault)
 {
     stationload::CommitTimes times(KillRoundStations);
     Clock::time_point killed;
@@ -221,6 +264,18 @@ bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes,
     const auto killAndBringBack = [&](const std::atomic<std::int64_t> &) {
         const auto lead = std::min<std::chrono::milliseconds>(duration / 4, 3s);
         std::this_thread::sleep_for(lead);
+        if (fault == Fault::Hang) {
+            nodes.pause(NodeKilled);
+            killed = Clock::now();
+            std::this_thread::sleep_for(HangSeconds);
+            restarting = Clock::now();
+            nodes.resume(NodeKilled);
+            waitUntilBack(cluster.ports[NodeKilled - 1]);
+            back = Clock::now();
+            std::this_thread::sleep_for(lead);
+            end = Clock::now();
+            return;
+        }
         nodes.kill(NodeKilled);
         killed = Clock::now();
         // Until each of its stations recorded on another node (at most 60 s), and 2 s more.
@@ -247,16 +302,24 @@ bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes,
         auto &longest = ofDeadNode(station) ? deadNodeLongest : othersLongest;
         longest = std::max(longest, pause);
     }
-    const double target = ConnectSeconds + suspectSeconds(cluster.ports.front()) + 2.0;
+    const double suspect = suspectSeconds(cluster.ports.front());
+    const double target = fault == Fault::Hang ? AnswerSeconds + 2.0 : ConnectSeconds + suspect + 2.0;
     const auto seconds = [](auto from, auto to) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count() / 1000.0;
     };
     const stationload::AnswerCheck &answers = round.checked.answers;
-    std::printf("\nA node killed under load: %d stations over the three nodes, hot %d items; node %d killed, "
-                "restarted %.1f s later (once its stations recorded on the others, + 2 s), Synced again %.1f s after "
-                "that; the round went on %.1f s more\n\n",
-                KillRoundStations, Hot, NodeKilled, seconds(killed, restarting), seconds(restarting, back),
-                seconds(back, end));
+    if (fault == Fault::Hang)
+        std::printf("\nA node hung under load: %d stations over the three nodes, hot %d items; node %d's server "
+                    "stopped (SIGSTOP) for %.1f s and run again, back in the cluster %.1f s after that; the round "
+                    "went on %.1f s more\n\n",
+                    KillRoundStations, Hot, NodeKilled, seconds(killed, restarting), seconds(restarting, back),
+                    seconds(back, end));
+    else
+        std::printf("\nA node killed under load: %d stations over the three nodes, hot %d items; node %d killed, "
+                    "restarted %.1f s later (once its stations recorded on the others, + 2 s), Synced again %.1f s "
+                    "after that; the round went on %.1f s more\n\n",
+                    KillRoundStations, Hot, NodeKilled, seconds(killed, restarting), seconds(restarting, back),
+                    seconds(back, end));
     std::printf("| committed | steps/s | steps lost | steps doubled | told \"nada foi gravado\" but written | "
                 "errors (times×number) | invariants, rows on every node |\n|---:|---:|---:|---:|---:|---|---|\n");
     std::printf("| %lld | %.1f | %lld | %lld | %lld | %s | %s |\n", static_cast<long long>(round.tally.committed),
@@ -267,11 +330,17 @@ bool killRound(const Servers &cluster, const stationload::PrivateCluster &nodes,
         std::printf("\noutcome unknown (connection lost at COMMIT): %lld found written, %lld not written\n",
                     static_cast<long long>(round.tally.unknownFoundWritten),
                     static_cast<long long>(round.tally.unknownFoundNotWritten));
-    std::printf("\n| longest time a station could not record a step, from the kill to the end | s |\n|---|---:|\n");
-    std::printf("| stations of the dead node | %.1f |\n", static_cast<double>(deadNodeLongest.count()) / 1000.0);
+    const char *what = fault == Fault::Hang ? "hang" : "kill";
+    std::printf("\n| longest time a station could not record a step, from the %s to the end | s |\n|---|---:|\n",
+                what);
+    std::printf("| stations of the %s node | %.1f |\n", fault == Fault::Hang ? "hung" : "dead",
+                static_cast<double>(deadNodeLongest.count()) / 1000.0);
     std::printf("| the other stations | %.1f |\n", static_cast<double>(othersLongest.count()) / 1000.0);
-    std::printf("| target: connect timeout %u s + Galera's suspect timeout %.1f s + 2 s | %.1f |\n", ConnectSeconds,
-                target - ConnectSeconds - 2.0, target);
+    if (fault == Fault::Hang)
+        std::printf("| target: the station's answer deadline %.0f s + 2 s | %.1f |\n", AnswerSeconds, target);
+    else
+        std::printf("| target: connect timeout %u s + Galera's suspect timeout %.1f s + 2 s | %.1f |\n",
+                    ConnectSeconds, suspect, target);
     std::fflush(stdout);
     const bool withinTarget = static_cast<double>(std::max(deadNodeLongest, othersLongest).count()) / 1000.0 <= target;
     return round.checked.broken.isEmpty() && answers.falseAnswers.isEmpty() && withinTarget;
@@ -403,7 +472,8 @@ int main(int argc, char **argv)
     }
     std::fflush(stdout);
 
-    allHeld = killRound(cluster, nodes, duration) && allHeld;
+    allHeld = faultRound(cluster, nodes, duration, Fault::Kill) && allHeld;
+    allHeld = faultRound(cluster, nodes, duration, Fault::Hang) && allHeld;
     allHeld = loginRounds(cluster, duration) && allHeld;
 
     if (qEnvironmentVariableIsEmpty("ORDEM_BENCH_KEEP")) {

@@ -16,6 +16,12 @@
 #                           silent when nothing runs
 #   scripts/galera.sh kill DIR K
 #                           SIGKILL node K and what it started (a crash)
+#   scripts/galera.sh pause DIR K
+#                           SIGSTOP node K's server: it hangs as a machine
+#                           thrashing its swap or a frozen disk makes it hang,
+#                           its connections open and silent
+#   scripts/galera.sh resume DIR K
+#                           SIGCONT node K's server after pause
 #   scripts/galera.sh restart DIR K
 #                           stop node K if it runs, recover its position
 #                           (--wsrep-recover) and let it rejoin the others (by
@@ -50,7 +56,7 @@ galera_library=/usr/lib/galera/libgalera_smm.so
 max_nodes=9
 
 usage() {
-    echo "usage: $0 start DIR [--nodes N]  |  $0 stop DIR  |  $0 kill DIR K  |  $0 restart DIR K  |  $0 sql DIR K [mariadb client arguments...]" >&2
+    echo "usage: $0 start DIR [--nodes N]  |  $0 stop DIR  |  $0 kill DIR K  |  $0 pause DIR K  |  $0 resume DIR K  |  $0 restart DIR K  |  $0 sql DIR K [mariadb client arguments...]" >&2
     exit 2
 }
 
@@ -617,6 +623,15 @@ cmd_kill() {
     kill_node "$1"
 }
 
+# SIGSTOP (pause) or SIGCONT (resume) to node $1's server only: the state
+# transfer helpers of its group are left alone.
+cmd_signal() {
+    local pid
+    existing_node "$1"
+    pid="$(server_pid "$1")" || die "node $1 of the cluster in $dir does not run"
+    kill "-$2" "$pid"
+}
+
 # How node $1 came back, from its log since the launch: IST, SST or none
 # (its state was already the cluster's).
 transfer_kind() {
@@ -671,7 +686,7 @@ shift 2
 [[ -n "$dir" ]] || usage
 case "$command" in
 start | sql) ;;
-kill | restart) (($# == 1)) || usage ;;
+kill | pause | resume | restart) (($# == 1)) || usage ;;
 *) (($# == 0)) || usage ;;
 esac
 if [[ "$command" == start ]]; then
@@ -691,6 +706,8 @@ case "$command" in
 start) cmd_start "$@" ;;
 stop) cmd_stop ;;
 kill) cmd_kill "$1" ;;
+pause) cmd_signal "$1" STOP ;;
+resume) cmd_signal "$1" CONT ;;
 restart) cmd_restart "$1" ;;
 sql) (($# >= 1)) || usage; cmd_sql "$@" ;;
 *) usage ;;

@@ -46,6 +46,16 @@ void PrivateCluster::kill(int node) const
     runScript(QStringLiteral("kill"), node);
 }
 
+void PrivateCluster::pause(int node) const
+{
+    runScript(QStringLiteral("pause"), node);
+}
+
+void PrivateCluster::resume(int node) const
+{
+    runScript(QStringLiteral("resume"), node);
+}
+
 void PrivateCluster::restart(int node) const
 {
     runScript(QStringLiteral("restart"), node);

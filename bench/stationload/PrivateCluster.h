@@ -19,6 +19,10 @@ public:
     unsigned port(int node) const;
     // SIGKILL: the node dies as in a crash, without leaving the cluster.
     void kill(int node) const;
+    // SIGSTOP and SIGCONT: the node hangs, its links open and silent, and
+    // runs again.
+    void pause(int node) const;
+    void resume(int node) const;
     // Brings a node back and waits until every running node is Synced.
     void restart(int node) const;
 

@@ -35,8 +35,10 @@ QString departmentName(int code)
     return QString::fromUtf8(names[code - 1]);
 }
 
-// The station's own lock wait for a step, as its settings ship.
+// The station's own lock wait for a step, and how long its statements wait
+// for an answer when it has other servers, as its settings ship.
 constexpr unsigned StationLockWaitSeconds = 5;
+constexpr unsigned StationAnswerSeconds = 10;
 
 void exec(db::Connection &connection, const QString &sql)
 {
@@ -113,6 +115,9 @@ private:
     {
         using namespace stations;
         const QString code = QString::number(std::uniform_int_distribution<int>(1, m_items)(m_random));
+        // As the station's screens bound the lookup and the step.
+        const db::AnswerDeadline bounded(
+            m_connection, answerDeadlineMs(m_connection, StationAnswerSeconds, StationLockWaitSeconds));
 
         // The reads the station's screens make "as of now" on a cluster node.
         read(qryEu, m_connection.causalRead(statements::visitsOf(code)));

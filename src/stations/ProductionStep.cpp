@@ -6,6 +6,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 namespace stations {
 
 namespace {
@@ -157,6 +159,15 @@ void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen,
     }
     if (lockWaitSeconds > 0)
         restoreLockWait(connection);
+}
+
+int answerDeadlineMs(const db::Connection &connection, unsigned answerSeconds, unsigned lockWaitSeconds)
+{
+    constexpr unsigned ServerDefaultLockWait = 50;
+    if (connection.otherServers().isEmpty())
+        return 0;
+    const unsigned lockWait = lockWaitSeconds > 0 ? lockWaitSeconds : ServerDefaultLockWait;
+    return static_cast<int>(std::max(answerSeconds, lockWait + 2)) * 1000;
 }
 
 namespace testing {

@@ -75,6 +75,13 @@ struct StepStatements
 void recordStep(db::Query &query, const QString &codItem, const VisitSeen &seen, const StepStatements &step,
                 unsigned lockWaitSeconds = 0);
 
+// How long a station's statements wait for the server's answer
+// (db::AnswerDeadline): with other servers to go on with, answerSeconds,
+// and never less than the step's lock wait plus 2 s, so that a step waiting
+// for another station is not cut short (a lock wait of 0 is the server's
+// default, 50 s); with one server 0: the read timeout, as always.
+int answerDeadlineMs(const db::Connection &connection, unsigned answerSeconds, unsigned lockWaitSeconds);
+
 namespace testing {
 // Points of a step at which a test may act on the server through the step's
 // own connection, at moments it could not reach otherwise (a refusal after

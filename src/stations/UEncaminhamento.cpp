@@ -10,6 +10,7 @@
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/PixelFont.h"
+#include "platform/workstation/Settings.h"
 #include "screens/base/Figuras.h"
 #include "screens/base/MapaDeTeclas.h"
 #include "session/Sessao.h"
@@ -225,6 +226,11 @@ void TfrmEncaminhamento::encaminha()
                               entrada->data(NomeDaReparticao).toString().left(NomeNaVisita).trimmed(), QString()};
     const OrderItem item = estacao->itemConsultado();
 
+    // A server that stopped answering holds the station no longer than this;
+    // the step itself is bounded the same way by the station.
+    const workstation::Settings &configuracoes = workstation::Settings::current();
+    const db::AnswerDeadline prazo(
+        conexao(), answerDeadlineMs(conexao(), configuracoes.stationAnswerSeconds(), configuracoes.stepLockWaitSeconds()));
     qryEu->close();
     qryEu->setSql(conexao().causalRead(statements::reEntry(item.codItem, destino.codReparticao)));
     qryEu->open();

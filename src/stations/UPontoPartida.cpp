@@ -94,10 +94,18 @@ QString pesoEmDestaque(double peso)
     return QStringLiteral("PESO: ") + texto + QStringLiteral(" kg");
 }
 
+// A server that stopped answering holds the station no longer than this.
+int prazoDeResposta(const db::Connection &conexao)
+{
+    const workstation::Settings &configuracoes = workstation::Settings::current();
+    return stations::answerDeadlineMs(conexao, configuracoes.stationAnswerSeconds(),
+                                      configuracoes.stepLockWaitSeconds());
+}
+
 bool soOEnunciadoFoiRecusado(const db::Error &erro)
 {
-    return erro.outcome() == db::Error::Outcome::Refused && !erro.connectionLost() && erro.number() != 1205
-        && erro.number() != 1213;
+    return erro.outcome() == db::Error::Outcome::Refused && !erro.connectionLost() && !erro.nodeNotReady()
+        && erro.number() != 1205 && erro.number() != 1213;
 }
 
 } // namespace
@@ -438,6 +446,7 @@ void TfrmPontoPartida::consultaItem()
         return;
     }
 
+    const db::AnswerDeadline prazo(conexao(), prazoDeResposta(conexao()));
     qryEu->close();
     // What the station shows decides its step: on a cluster, as of now.
     qryEu->setSql(conexao().causalRead(statements::visitsOf(codigo)));
@@ -597,9 +606,12 @@ void TfrmPontoPartida::confirmaPeso()
         voltaAoCodigoDeBarras();
         return;
     }
-    qryTesta->close();
-    qryTesta->setSql(conexao().causalRead(stations::statements::lastDepartment(itemConsultado().codItem)));
-    qryTesta->open();
+    {
+        const db::AnswerDeadline prazo(conexao(), prazoDeResposta(conexao()));
+        qryTesta->close();
+        qryTesta->setSql(conexao().causalRead(stations::statements::lastDepartment(itemConsultado().codItem)));
+        qryTesta->open();
+    }
     const QString iniciofim = qryTesta->fieldByName(QStringLiteral("iniciofim")).asString();
     const bool ultimoSetor = iniciofim == QLatin1String("F");
     if (ultimoSetor)
@@ -736,6 +748,7 @@ void TfrmPontoPartida::gravaPasso(db::Query &consulta, const QString &codItem, c
         // is busy, and gets its cursor back whatever the step's outcome.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursorDeVolta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const db::AnswerDeadline prazo(conexao(), prazoDeResposta(conexao()));
         motor = stations::situacaoEngine(conexao());
         stations::recordStep(consulta, codItem, UltimaVisita, passo,
                              workstation::Settings::current().stepLockWaitSeconds());

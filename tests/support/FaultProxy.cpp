@@ -69,6 +69,7 @@ private:
         QByteArray pending[2];
         qint64 packetLeft[2] = {0, 0}; // bytes of the current packet not yet let through
         qint64 counted[2] = {0, 0};    // bytes let through since this pair's current command began
+        bool dropping[2] = {false, false}; // the current packet is swallowed (an error answers instead)
         int command = 0;               // the conversation's number of this pair's current command
         int generation = -1;
     };
@@ -153,6 +154,14 @@ private:
                     return; // a command is told by its first byte
                 pair.packetLeft[direction] = size;
                 packetStarts(pair, direction, size, static_cast<int>(byte(3)), in);
+                pair.dropping[direction] = answerWithError(pair, direction, static_cast<int>(byte(3)));
+            }
+            if (pair.dropping[direction]) {
+                const qint64 swallowed = std::min<qint64>(in.size(), pair.packetLeft[direction]);
+                in.remove(0, swallowed);
+                pair.packetLeft[direction] -= swallowed;
+                pair.dropping[direction] = pair.packetLeft[direction] > 0;
+                continue;
             }
             const qint64 available = std::min<qint64>(in.size(), pair.packetLeft[direction]);
             int cutIndex = -1;
@@ -196,6 +205,46 @@ private:
         if (direction == ToClient && pair.command > 0 && pair.generation == m_state->generation
             && pair.command <= m_state->exchanges.size())
             m_state->exchanges[pair.command - 1].replyPackets.append(size);
+    }
+
+    // Whether the packet starting now is replaced by an armed error answer;
+    // the error is then written to the client.
+    bool answerWithError(Pair &pair, int direction, int sequence)
+    {
+        QByteArray packet;
+        {
+            QMutexLocker lock(&m_state->mutex);
+            if (pair.command == 0 || pair.generation != m_state->generation)
+                return false;
+            for (int i = 0; i < m_state->errors.size(); ++i) {
+                const FaultProxy::ErrorAnswer &answer = m_state->errors.at(i);
+                if (m_state->errorsGiven.at(i) || answer.command != pair.command)
+                    continue;
+                // Not forwarded: the command itself is swallowed; forwarded:
+                // the first packet of its reply.
+                const bool here = answer.forwarded ? direction == ToClient && pair.counted[ToClient] == 0
+                                                   : direction == ToServer && sequence == 0;
+                if (!here)
+                    continue;
+                m_state->errorsGiven[i] = true;
+                QByteArray body;
+                body.append(char(0xff));
+                body.append(char(answer.number & 0xff));
+                body.append(char((answer.number >> 8) & 0xff));
+                body.append("#HY000");
+                body.append(answer.message);
+                packet.append(char(body.size() & 0xff));
+                packet.append(char((body.size() >> 8) & 0xff));
+                packet.append(char((body.size() >> 16) & 0xff));
+                packet.append(char(direction == ToServer ? 1 : sequence));
+                packet.append(body);
+                break;
+            }
+        }
+        if (packet.isEmpty())
+            return false;
+        pair.client->write(packet);
+        return true;
     }
 
     // How many more bytes of this direction may pass; cutIndex -1 when no cut
@@ -253,11 +302,16 @@ QString FaultProxy::Exchange::describe() const
 }
 
 FaultProxy::FaultProxy()
+    : FaultProxy(TestDatabase::port())
+{
+}
+
+FaultProxy::FaultProxy(unsigned serverPort)
     : m_thread(std::make_unique<QThread>())
     , m_state(std::make_shared<State>())
 {
     m_thread->setObjectName(QStringLiteral("FaultProxy"));
-    m_worker = new FaultProxyWorker(m_state, TestDatabase::port());
+    m_worker = new FaultProxyWorker(m_state, serverPort);
     m_worker->moveToThread(m_thread.get());
     QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
@@ -271,7 +325,7 @@ FaultProxy::~FaultProxy()
     m_thread->wait();
 }
 
-void FaultProxy::startConversation(const QList<Cut> &cuts)
+void FaultProxy::startConversation(const QList<Cut> &cuts, const QList<ErrorAnswer> &errors)
 {
     QMutexLocker lock(&m_state->mutex);
     ++m_state->generation;
@@ -280,12 +334,14 @@ void FaultProxy::startConversation(const QList<Cut> &cuts)
     m_state->cuts = cuts;
     m_state->fired = QList<bool>(cuts.size(), false);
     m_state->cutsMade = 0;
+    m_state->errors = errors;
+    m_state->errorsGiven = QList<bool>(errors.size(), false);
 }
 
-void FaultProxy::silence()
+void FaultProxy::silence(bool silent)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->silent = true;
+    m_state->silent = silent;
 }
 
 QList<FaultProxy::Exchange> FaultProxy::conversation() const

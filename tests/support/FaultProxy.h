@@ -41,6 +41,19 @@ public:
         QString describe() const;
     };
 
+    // The server's answer to one command replaced by an error, the
+    // connection kept: as a server that answers an error after it ran the
+    // command (forwarded), or without running it (not forwarded: the
+    // command never reaches the server). For commands answered with one
+    // packet (OK or an error), such as COMMIT, ROLLBACK or an INSERT.
+    struct ErrorAnswer
+    {
+        int command = 0; // as Cut::command
+        bool forwarded = true;
+        unsigned number = 0;
+        QByteArray message;
+    };
+
     // One command and the reply it got, as the proxy saw them.
     struct Exchange
     {
@@ -55,6 +68,8 @@ public:
 
     // Listens on 127.0.0.1, on a port of its own, for the private test server.
     FaultProxy();
+    // The same in front of another server on 127.0.0.1 (a cluster's node).
+    explicit FaultProxy(unsigned serverPort);
     ~FaultProxy();
     FaultProxy(const FaultProxy &) = delete;
     FaultProxy &operator=(const FaultProxy &) = delete;
@@ -63,14 +78,15 @@ public:
 
     // Counts commands from here on, records them, and arms the given cuts
     // (each fires once).
-    void startConversation(const QList<Cut> &cuts = {});
+    void startConversation(const QList<Cut> &cuts = {}, const QList<ErrorAnswer> &errors = {});
     // What passed since startConversation().
     QList<Exchange> conversation() const;
     int cutsMade() const;
     // A silent link, as a pulled cable or a dead switch makes it: from here
     // on nothing passes either way (what arrives is dropped) and nothing is
     // closed; new connections are taken and hear nothing either.
-    void silence();
+    // silence(false): the link speaks again for connections made from then on.
+    void silence(bool silent = true);
 
     // Every place of a recorded conversation where a connection can break:
     // before each command and in its middle, and before each packet of its
@@ -88,6 +104,8 @@ private:
         QList<Exchange> exchanges;
         QList<Cut> cuts;
         QList<bool> fired;
+        QList<ErrorAnswer> errors;
+        QList<bool> errorsGiven;
         int cutsMade = 0;
         bool silent = false;
     };

@@ -16,6 +16,13 @@ unsigned nodePort(int node);
 // ready) or must not take (a lock held for a while, in the background).
 QString sql(int node, const QString &statement);
 
+// Node K's server stopped (SIGSTOP) or let run again: a hang, as a machine
+// thrashing its swap or a frozen disk makes it, its links open and silent.
+void pause(int node);
+void resume(int node);
+// Waits until node K is Synced and ready in a cluster of all three.
+void waitUntilWhole(int node);
+
 // Holds every write of node K, its appliers' included, for some seconds
 // (FLUSH TABLES WITH READ LOCK through the client, in the background): the
 // node lags behind what the others commit meanwhile, as a busy node does.

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/CommitOutcome.h"
 #include "platform/db/Error.h"
 #include "platform/db/LoginMethods.h"
 
@@ -62,7 +63,96 @@ ColumnKind kindOf(const MYSQL_FIELD &field)
     }
 }
 
+// What causalRead() puts before a read: the connection decides when it sends
+// the statement whether it waits for the cluster, since a reconnection on
+// the way may reach another kind of server. A comment, should it ever reach
+// a server as it is.
+const QString CausalMark = QStringLiteral("/*causal*/ ");
+const QString CausalPrefix = QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR ");
+
+// A server that left a statement without an answer is tried last by the
+// openings of this long after: it may still hang, and connecting to it would
+// cost the connect timeout before the next server is tried.
+constexpr qint64 SilentServerMemoryMs = 60000;
+
 } // namespace
+
+// A thread beside one connection's statements that shuts its link down when
+// an answer is late. Connector/C waits with the read timeout it was given at
+// connect, and a server whose process hangs keeps the link open (its system
+// still acknowledges every packet), so nothing else ends that wait.
+class AnswerWatchdog
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit AnswerWatchdog(std::function<void()> cut)
+        : m_cut(std::move(cut))
+        , m_thread([this] { watch(); })
+    {
+    }
+
+    ~AnswerWatchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+
+    AnswerWatchdog(const AnswerWatchdog &) = delete;
+    AnswerWatchdog &operator=(const AnswerWatchdog &) = delete;
+
+    void arm(std::chrono::milliseconds within)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_deadline = Clock::now() + within;
+            m_fired = false;
+        }
+        m_changed.notify_one();
+    }
+
+    // Whether the deadline passed (and the link was cut) before this call.
+    bool disarm()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_deadline.reset();
+        return std::exchange(m_fired, false);
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_quit) {
+            if (!m_deadline) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const Clock::time_point deadline = *m_deadline;
+            if (Clock::now() < deadline) {
+                m_changed.wait_until(lock, deadline);
+                continue;
+            }
+            // Under the lock: an answer that arrives now is disarmed after the
+            // cut and counts as late, so no statement goes into a dead link.
+            m_deadline.reset();
+            m_fired = true;
+            m_cut();
+        }
+    }
+
+    std::function<void()> m_cut;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<Clock::time_point> m_deadline;
+    bool m_fired = false;
+    bool m_quit = false;
+    std::thread m_thread; // last: it starts with everything above in place
+};
 
 int ResultSet::columnIndex(const QString &name) const
 {
@@ -77,6 +167,8 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
+    // The watchdog's thread ends first: its cut reaches the socket's mutex.
+    m_watchdog.reset();
     dropHandle();
 }
 
@@ -149,12 +241,24 @@ void Connection::applyTlsOptions(st_mysql *handle) const
 
 QString Connection::causalRead(const QString &select) const
 {
-    if (!m_clusterNode)
-        return select;
-    // For this statement only: the session's other reads (the status board's)
-    // do not pay the wait. Inside a transaction a read does not wait.
-    return QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR ") + select;
+    // Marked only: storeOnce() decides on the server the statement reaches.
+    return CausalMark + select;
 }
+
+namespace {
+
+// The statement as it goes to a server that is, or is not, a cluster node:
+// a causal read waits there for this statement only (the session's other
+// reads, the status board's, do not pay the wait).
+QString asSent(const QString &sql, bool clusterNode)
+{
+    if (!sql.startsWith(CausalMark))
+        return sql;
+    const QString select = sql.mid(CausalMark.size());
+    return clusterNode ? CausalPrefix + select : select;
+}
+
+} // namespace
 
 QString Connection::serverInUse() const
 {
@@ -241,6 +345,43 @@ st_mysql *Connection::connectTo(const ServerAddress &server)
         m_clusterNode = firstValue(handle, "SELECT @@wsrep_on").value_or(QString()) == QLatin1String("1");
         if (m_clusterNode && firstValue(handle, "SHOW STATUS LIKE 'wsrep_ready'", 1) != QStringLiteral("ON"))
             throw Error(ErrorCode::NodeNotReady, QStringLiteral("wsrep_ready=OFF"), Error::Outcome::NotSent);
+        if (m_clusterNode) {
+            // A node whose process stopped for a while and runs again still
+            // says Synced, ready and the old cluster size for seconds after
+            // the others left it behind. A read that waits for the cluster
+            // goes round the group, so it completes only on a node of the
+            // primary component; within the connect timeout, or the next
+            // server is tried.
+            {
+                const std::lock_guard lock(m_socketMutex);
+                m_linkSocket = static_cast<long long>(mysql_get_socket(handle));
+            }
+            armAnswerDeadline(static_cast<int>(m_connectTimeout) * 1000);
+            std::optional<Error> failure;
+            try {
+                firstValue(handle, "SET STATEMENT wsrep_sync_wait=1 FOR SELECT 1");
+            } catch (const Error &error) {
+                failure = error;
+            }
+            const bool late = disarmAnswerDeadline();
+            {
+                const std::lock_guard lock(m_socketMutex);
+                m_linkSocket = -1;
+            }
+            if (late)
+                throw Error(ErrorCode::NoAnswerInTime, QStringLiteral("o nó não confirmou em %1 s que está no cluster")
+                                                           .arg(m_connectTimeout),
+                            Error::Outcome::NotSent);
+            if (failure) {
+                // Whatever the node answered, it did not show it is in the cluster.
+                unsigned number = failure->number();
+                if (number == ErrorCode::LockWaitTimeout)
+                    number = ErrorCode::ClusterWaitTimeout;
+                else if (!failure->connectionLost())
+                    number = ErrorCode::NodeNotReady;
+                throw Error(number, failure->text(), Error::Outcome::NotSent, failure->statement());
+            }
+        }
     } catch (const Error &error) {
         if (error.worthTryingNextServer()) {
             mysql_close(handle);
@@ -251,10 +392,8 @@ st_mysql *Connection::connectTo(const ServerAddress &server)
     return handle;
 }
 
-void Connection::connectHandle()
+QList<ServerAddress> Connection::serversInOrder() const
 {
-    dropHandle();
-    m_clusterNode = false;
     // Compared with their effective ports: a server written with the
     // connection's own port is the same server as one written without.
     const auto effective = [this](const ServerAddress &server) {
@@ -265,6 +404,17 @@ void Connection::connectHandle()
         if (!servers.contains(effective(other)))
             servers.append(effective(other));
     }
+    if (servers.size() > 1 && m_silentSince.isValid() && m_silentSince.elapsed() < SilentServerMemoryMs
+        && servers.removeOne(m_silentServer))
+        servers.append(m_silentServer);
+    return servers;
+}
+
+void Connection::connectHandle()
+{
+    dropHandle();
+    m_clusterNode = false;
+    const QList<ServerAddress> servers = serversInOrder();
     for (qsizetype index = 0;; ++index) {
         const ServerAddress &server = servers[index];
         const QString name = server.host + QLatin1Char(':') + QString::number(server.port);
@@ -321,6 +471,18 @@ void Connection::openWithAfterConnect()
     }
 }
 
+void Connection::armAnswerDeadline(int milliseconds)
+{
+    if (!m_watchdog)
+        m_watchdog = std::make_unique<AnswerWatchdog>([this] { shutDownSocket(); });
+    m_watchdog->arm(std::chrono::milliseconds(milliseconds));
+}
+
+bool Connection::disarmAnswerDeadline()
+{
+    return m_watchdog && m_watchdog->disarm();
+}
+
 void Connection::dropHandle()
 {
     {
@@ -333,6 +495,7 @@ void Connection::dropHandle()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    m_linkCut = false;
     // m_inTransaction stays: until transaction() ends, no statement may
     // reopen the connection and run outside the transaction.
 }
@@ -420,6 +583,10 @@ void Connection::ensureUsable(bool mayReconnect)
     if (!m_wanted)
         throw Error(ErrorCode::NotConnected, QStringLiteral("A conexão com o banco de dados não está aberta"),
                     Error::Outcome::NotSent);
+    if (m_linkCut) {
+        // The answer deadline shut the link down after its answer came.
+        dropHandle();
+    }
     if (!m_mysql) {
         // Lost earlier: open again before this statement.
         if (!mayReconnect)
@@ -493,38 +660,65 @@ bool Connection::serverInTransaction()
 void Connection::throwCurrentError(const QString &sql, StatementKind kind, const QElapsedTimer &sent)
 {
     unsigned number = mysql_errno(m_mysql);
-    const QString text = QString::fromUtf8(mysql_error(m_mysql));
+    QString text = QString::fromUtf8(mysql_error(m_mysql));
     if (Error::isConnectionLost(number)) {
-        // The client library says "lost connection" also when the server
-        // did not answer within the read timeout: sending it again would
-        // only double the wait.
-        if (number == ErrorCode::ServerLost && sent.elapsed() >= qint64(m_readTimeout) * 1000)
+        if (m_linkCut) {
+            // The server held the statement past the answer deadline: it is
+            // tried last by the next openings.
+            number = ErrorCode::NoAnswerInTime;
+            text = QStringLiteral("o servidor não respondeu em %1 s (%2)").arg(m_answerDeadlineMs / 1000.0).arg(text);
+            m_silentServer = m_serverInUse;
+            m_silentSince.start();
+        } else if (number == ErrorCode::ServerLost && sent.elapsed() >= qint64(m_readTimeout) * 1000) {
+            // The client library says "lost connection" also when the server
+            // did not answer within the read timeout: sending it again would
+            // only double the wait.
             number = ErrorCode::ReadTimeout;
+        }
         dropHandle();
         throw Error(number, text, kind == StatementKind::Write ? Error::Outcome::Unknown : Error::Outcome::NoAnswer,
                     sql);
     }
     m_sinceLastUse.start();
-    if (number == ErrorCode::NodeNotReady) {
+    if (number == ErrorCode::LockWaitTimeout && sql.startsWith(CausalPrefix)) {
+        // A read that waits for the cluster waits for no row lock: the node
+        // could not catch up with its cluster in time (wsrep-lib answers a
+        // failed causal wait with this number), whatever held it.
+        number = ErrorCode::ClusterWaitTimeout;
+    }
+    if (number == ErrorCode::NodeNotReady || number == ErrorCode::ClusterWaitTimeout) {
         // Every later statement would be refused too: the next one opens
         // the connection again, on the first server that is ready.
         dropHandle();
     }
-    throw Error(number, text, Error::Outcome::Refused, sql);
+    // A write outside a transaction is committed by the server on its own:
+    // some refusals come from that commit and promise nothing.
+    const Error::Outcome outcome = kind == StatementKind::Write && !m_inTransaction && !m_opening
+        ? commitOutcome(number, CommitPoint::Autocommit)
+        : Error::Outcome::Refused;
+    throw Error(number, text, outcome, sql);
 }
 
-st_mysql_res *Connection::storeOnce(const QString &sql, StatementKind kind, ResultSet &status)
+st_mysql_res *Connection::storeOnce(const QString &built, StatementKind kind, ResultSet &status)
 {
-    MYSQL *mysql = handle(sql);
+    MYSQL *mysql = handle(built);
+    // Decided now, on the server this statement reaches.
+    const QString sql = asSent(built, m_clusterNode);
     if (kind == StatementKind::Write && m_inTransaction)
         m_wroteInTransaction = true;
     const QByteArray statement = sql.toUtf8();
     QElapsedTimer sent;
     sent.start();
-    if (mysql_real_query(mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0)
+    const bool bounded = m_answerDeadlineMs > 0;
+    if (bounded)
+        armAnswerDeadline(m_answerDeadlineMs);
+    const bool failed = mysql_real_query(mysql, statement.constData(), static_cast<unsigned long>(statement.size())) != 0;
+    MYSQL_RES *res = failed ? nullptr : mysql_store_result(mysql);
+    // An answer that came just as the link was cut is whole and stands; the
+    // link does not, and the next statement opens a new one.
+    m_linkCut = bounded && disarmAnswerDeadline();
+    if (failed)
         throwCurrentError(sql, kind, sent);
-
-    MYSQL_RES *res = mysql_store_result(mysql);
     if (!res) {
         // No result is also what a connection lost while the rows arrived
         // gives (the library then resets the field count): only an error
@@ -732,12 +926,19 @@ void Connection::runTransaction(const QString &start, const std::function<void()
     try {
         runOnce(QStringLiteral("COMMIT"), StatementKind::Write);
     } catch (const Error &error) {
+        const Error::Outcome outcome = commitOutcome(error.number(), CommitPoint::Commit);
         if (error.connectionLost()) {
             m_inTransaction = false;
-            throw Error(ErrorCode::CommitUnknown, error.text(), Error::Outcome::Unknown, QStringLiteral("COMMIT"));
+            if (outcome == Error::Outcome::NotSent)
+                throw Error(error.number(), error.text(), outcome, QStringLiteral("COMMIT"));
+            // A hung server keeps its own number: the link did not break.
+            throw Error(error.number() == ErrorCode::NoAnswerInTime ? error.number() : ErrorCode::CommitUnknown,
+                        error.text(), Error::Outcome::Unknown, QStringLiteral("COMMIT"));
         }
+        // The server answered: whatever it could not promise, its session
+        // must not keep the transaction.
         rollBack();
-        throw;
+        throw Error(error.number(), error.text(), outcome, error.statement());
     }
     m_inTransaction = false;
 }
@@ -745,9 +946,25 @@ void Connection::runTransaction(const QString &start, const std::function<void()
 void Connection::rollBack()
 {
     m_inTransaction = false;
-    // A session whose ROLLBACK failed may still hold the transaction open:
-    // it is dropped, and the next statement starts on a new one.
-    if (m_mysql && mysql_real_query(m_mysql, "ROLLBACK", 8) != 0)
+    if (!m_mysql)
+        return;
+    const auto rollBackOnce = [this] {
+        const bool bounded = m_answerDeadlineMs > 0;
+        if (bounded)
+            armAnswerDeadline(m_answerDeadlineMs);
+        const bool done = mysql_real_query(m_mysql, "ROLLBACK", 8) == 0;
+        if (bounded && disarmAnswerDeadline())
+            m_linkCut = true;
+        return done;
+    };
+    if (rollBackOnce())
+        return;
+    // A server that answered is alive: a refusal such as Galera's 1213 for
+    // a transaction that a replicated one aborted meanwhile tells what ended
+    // it, and a second ROLLBACK that succeeds proves that none is left. A
+    // session that may still hold the transaction, or a link that broke, is
+    // dropped, and the next statement starts on a new one.
+    if (m_linkCut || Error::isConnectionLost(mysql_errno(m_mysql)) || !rollBackOnce())
         dropHandle();
 }
 

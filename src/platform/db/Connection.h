@@ -11,11 +11,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 struct st_mysql;
 
 namespace db {
+
+class AnswerWatchdog;
 
 // The program's connection to the suite's MariaDB/MySQL server, on the
 // Connector/C API.
@@ -99,6 +102,16 @@ public:
     // dead (a link that drops packets would keep it for the read timeout).
     void setPingDeadlineMs(int milliseconds) { m_pingDeadlineMs = milliseconds; }
     int pingDeadlineMs() const { return m_pingDeadlineMs; }
+    // How long a statement waits for the server's answer before the link
+    // counts as dead (0, the default: the read timeout). A server that hangs
+    // (its process stopped, its storage frozen) still holds the link open,
+    // so only a deadline ends the wait: the socket is shut down, a read
+    // outside a transaction is sent once more on a new connection that tries
+    // that server last, and a write is of unknown outcome
+    // (ErrorCode::NoAnswerInTime). Set around work that must not wait long
+    // (AnswerDeadline); a report that takes long keeps the read timeout.
+    void setAnswerDeadlineMs(int milliseconds) { m_answerDeadlineMs = milliseconds; }
+    int answerDeadlineMs() const { return m_answerDeadlineMs; }
 
     // Runs after every successful opening, inside it: a hook that throws, or
     // that loses the connection, makes the opening fail and leaves the
@@ -168,6 +181,14 @@ private:
     void openWithAfterConnect();
     void dropHandle();
     void ensureUsable(bool mayReconnect);
+    // Shuts the link down when the answer has not come by then (the
+    // statement or question in progress then fails); disarmed by the answer.
+    void armAnswerDeadline(int milliseconds);
+    // True when the deadline passed and the link was shut down.
+    bool disarmAnswerDeadline();
+    // The servers of an opening, in order: a server that stopped answering
+    // a moment ago goes last.
+    QList<ServerAddress> serversInOrder() const;
     // mysql_ping bounded by m_pingDeadlineMs: false when the server did not
     // answer in time or the link is broken.
     bool pingWithinDeadline();
@@ -199,6 +220,13 @@ private:
     TlsOptions m_tls;
     int m_pingAfterIdleMs = 1000;
     int m_pingDeadlineMs = 2000;
+    int m_answerDeadlineMs = 0;
+    std::unique_ptr<AnswerWatchdog> m_watchdog;
+    // The server that last left a statement without an answer, and since when.
+    ServerAddress m_silentServer;
+    QElapsedTimer m_silentSince;
+    // The answer deadline shut the link down: the next statement opens a new one.
+    bool m_linkCut = false;
     std::function<void()> m_afterConnect;
     std::function<void(int)> m_onReconnect;
     QList<ServerAddress> m_otherServers;
@@ -219,6 +247,31 @@ private:
     std::mutex m_socketMutex;
     long long m_linkSocket = -1;
     std::atomic<bool> m_abandoned = false;
+};
+
+} // namespace db
+
+namespace db {
+
+// Within its scope, the connection's statements wait at most the given time
+// for an answer (see Connection::setAnswerDeadlineMs); the previous bound
+// comes back at its end.
+class AnswerDeadline
+{
+public:
+    AnswerDeadline(Connection &connection, int milliseconds)
+        : m_connection(connection)
+        , m_previous(connection.answerDeadlineMs())
+    {
+        connection.setAnswerDeadlineMs(milliseconds);
+    }
+    ~AnswerDeadline() { m_connection.setAnswerDeadlineMs(m_previous); }
+    AnswerDeadline(const AnswerDeadline &) = delete;
+    AnswerDeadline &operator=(const AnswerDeadline &) = delete;
+
+private:
+    Connection &m_connection;
+    int m_previous;
 };
 
 } // namespace db

@@ -39,6 +39,7 @@ bool Error::isConnectionLost(unsigned number)
     case 1927: // connection was killed
     case ErrorCode::LostEarlier:
     case ErrorCode::ReadTimeout:
+    case ErrorCode::NoAnswerInTime:
         return true;
     default:
         return false;
@@ -47,7 +48,7 @@ bool Error::isConnectionLost(unsigned number)
 
 bool Error::nodeNotReady() const
 {
-    return m_number == ErrorCode::NodeNotReady;
+    return m_number == ErrorCode::NodeNotReady || m_number == ErrorCode::ClusterWaitTimeout;
 }
 
 bool Error::worthTryingNextServer() const
@@ -111,7 +112,18 @@ QString Error::tlsFailureReason() const
 QString Error::userMessage() const
 {
     QString sentence;
-    if (m_number == ErrorCode::CommitUnknown || (connectionLost() && m_outcome == Outcome::Unknown)) {
+    if (m_number == ErrorCode::NoAnswerInTime) {
+        sentence = m_outcome == Outcome::Unknown
+            ? QStringLiteral("O servidor de banco de dados parou de responder durante a gravação e não é possível "
+                             "saber se ela foi concluída. Confira o registro antes de repetir a operação.")
+            : QStringLiteral("O servidor de banco de dados parou de responder. Nada foi gravado: tente novamente; "
+                             "a conexão será refeita em outro servidor, se houver.");
+    } else if (m_outcome == Outcome::Unknown && !connectionLost()) {
+        // The server answered, but its answer does not say whether the work was kept.
+        sentence = QStringLiteral(
+            "O banco de dados não confirmou a gravação e não é possível saber se ela foi concluída. Confira o "
+            "registro antes de repetir a operação.");
+    } else if (m_number == ErrorCode::CommitUnknown || (connectionLost() && m_outcome == Outcome::Unknown)) {
         sentence = QStringLiteral(
             "A conexão com o banco de dados caiu durante a gravação e não é possível saber se ela foi "
             "concluída. Confira o registro antes de repetir a operação.");
@@ -150,6 +162,12 @@ QString Error::userMessage() const
                 "O servidor de banco de dados não está pronto para uso: ele está fora do grupo de servidores "
                 "(cluster) ou ainda se juntando a ele. Nada foi gravado: tente novamente; a conexão será "
                 "refeita em outro servidor, se houver.");
+            break;
+        case ErrorCode::ClusterWaitTimeout:
+            sentence = QStringLiteral(
+                "O servidor de banco de dados não conseguiu acompanhar os outros servidores do grupo (cluster) a "
+                "tempo: a espera foi pelo cluster, não por outra estação. Nada foi gravado: tente novamente; a "
+                "conexão será refeita em outro servidor, se houver.");
             break;
         case 1205: // lock wait timeout
         case 1213: // deadlock

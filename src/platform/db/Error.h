@@ -104,6 +104,19 @@ inline constexpr unsigned ReadTimeout = 50010;
 // Our own, not a lost connection: an encrypted link was asked for and the
 // server answered without one; the connection is closed before any statement.
 inline constexpr unsigned TlsNotOffered = 50011;
+// Our own, a lost connection: the server held a statement past the answer
+// deadline (it stopped answering); the link was shut down. A write's outcome
+// is unknown; a read outside a transaction was sent once more elsewhere.
+inline constexpr unsigned NoAnswerInTime = 50012;
+// Our own, not a lost connection: a read that waits for the cluster
+// (wsrep_sync_wait) was refused because the node could not catch up with
+// its cluster in time (the server's 1205). Nothing was changed; the
+// connection is given up like a node that is not ready.
+inline constexpr unsigned ClusterWaitTimeout = 50013;
+// The server's numbers that a commit's outcome depends on.
+inline constexpr unsigned ErrorDuringCommit = 1180;
+inline constexpr unsigned LockWaitTimeout = 1205;
+inline constexpr unsigned Deadlock = 1213;
 } // namespace ErrorCode
 
 } // namespace db

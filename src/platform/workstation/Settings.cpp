@@ -628,6 +628,11 @@ unsigned Settings::weightTolerancePercent() const
     return number(QStringLiteral("station/weightTolerancePercent"), 0, 0, 100000);
 }
 
+unsigned Settings::stationAnswerSeconds() const
+{
+    return number(QStringLiteral("station/answerSeconds"), 10, 1, LongestTimeoutSeconds);
+}
+
 qint64 Settings::supportLogBytesPerFile() const
 {
     // Up to a gibibyte a file, and a hundred files: rotation renames each one.

@@ -144,6 +144,10 @@ public:
     // from the order's weight by more than this percentage (0, the default:
     // no check, every weight is recorded as typed).
     unsigned weightTolerancePercent() const;
+    // Seconds a station's statement waits for the server's answer when there
+    // are other servers (database/hosts) to go on with (default 10; raised
+    // to stepLockWaitSeconds + 2 when that is longer).
+    unsigned stationAnswerSeconds() const;
     // The status board: seconds between refreshes of its own (0: only on
     // demand), the scale of its cards (1.0: as designed), and whether Esc
     // closes the wall display (off: nothing closes it from the keyboard).

@@ -101,6 +101,7 @@ void verificaValores(Relatorio &relatorio, const workstation::Settings &settings
         [](const workstation::Settings &s) { s.loginCipherKey(); },
         [](const workstation::Settings &s) { s.loginCharset(); },
         [](const workstation::Settings &s) { s.stepLockWaitSeconds(); },
+        [](const workstation::Settings &s) { s.stationAnswerSeconds(); },
         [](const workstation::Settings &s) { s.boardRefreshSeconds(); },
         [](const workstation::Settings &s) { s.boardZoom(); },
         [](const workstation::Settings &s) { s.boardKioskExit(); },

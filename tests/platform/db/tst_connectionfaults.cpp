@@ -13,6 +13,8 @@
 namespace {
 
 using Cut = FaultProxy::Cut;
+using ErrorAnswer = FaultProxy::ErrorAnswer;
+using Outcome = db::Error::Outcome;
 using Direction = FaultProxy::Direction;
 using Kind = db::Connection::StatementKind;
 
@@ -398,6 +400,164 @@ private Q_SLOTS:
         connection().run(QStringLiteral("INSERT INTO gravados VALUES ('um')"), Kind::Write);
         QCOMPARE(connection().reconnectCount(), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("1"));
+    }
+
+    // A ROLLBACK that a live server refuses (on a Galera node, 1213 for a
+    // transaction that a replicated one aborted meanwhile) ended the
+    // transaction all the same, as a second ROLLBACK shows: the connection
+    // stays, nothing is opened again. Refused twice, the session might
+    // still hold the transaction: it is dropped.
+    void aRollbackRefusedByALiveServerKeepsTheConnection_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("refused once: kept") << 1;
+        QTest::newRow("refused twice: dropped") << 2;
+    }
+
+    void aRollbackRefusedByALiveServerKeepsTheConnection()
+    {
+        QFETCH(int, refusals);
+        m_db->exec(QStringLiteral("CREATE TABLE gravados (texto VARCHAR(20)) ENGINE=InnoDB"));
+        const unsigned long session = connection().threadId();
+        const QByteArray deadlock = "Deadlock found when trying to get lock; try restarting transaction";
+        // START TRANSACTION, the refused statement, ROLLBACK, the second ROLLBACK.
+        QList<ErrorAnswer> errors{{3, true, 1213, deadlock}};
+        if (refusals == 2)
+            errors.append({4, true, 1213, deadlock});
+        m_proxy->startConversation({}, errors);
+        QVERIFY_THROWS_EXCEPTION(db::Error, connection().transaction([&] {
+            connection().run(QStringLiteral("INSERT INTO nada VALUES (1)"), Kind::Write);
+        }));
+        QCOMPARE(m_proxy->conversation().size(), 4);
+        QCOMPARE(connection().isOpen(), refusals == 1);
+        QVERIFY(!connection().inTransaction());
+        connection().run(QStringLiteral("INSERT INTO gravados VALUES ('um')"), Kind::Write);
+        QCOMPARE(connection().reconnectCount(), refusals == 1 ? 0 : 1);
+        if (refusals == 1)
+            QCOMPARE(connection().threadId(), session);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("1"));
+    }
+
+    // A commit point that fails is told by what the server promises. On a
+    // Galera node a COMMIT answered 1180 (the node lost the primary component
+    // after it handed the write set over) may be written on every node: its
+    // outcome is unknown, never "Nada foi gravado". A certification failure
+    // (1213) and a node not ready (1047) wrote nothing. The same for a write
+    // outside a transaction, which the server commits by itself. The proxy
+    // answers the error after the server ran the command (forwarded), or
+    // instead of it.
+    void aFailedCommitIsToldByWhatTheServerPromises_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<unsigned>("number");
+        QTest::addColumn<bool>("forwarded");
+        QTest::addColumn<int>("outcome");
+        const int unknown = int(Outcome::Unknown);
+        const int refused = int(Outcome::Refused);
+        QTest::newRow("COMMIT, 1180 after it committed") << true << 1180u << true << unknown;
+        QTest::newRow("COMMIT, 1180 before it ran") << true << 1180u << false << unknown;
+        QTest::newRow("COMMIT, 1213: rolled back") << true << 1213u << false << refused;
+        QTest::newRow("COMMIT, 1047: not run") << true << 1047u << false << refused;
+        QTest::newRow("COMMIT, an error that promises nothing") << true << 1030u << true << unknown;
+        QTest::newRow("a write on its own, 1180 after it committed") << false << 1180u << true << unknown;
+        QTest::newRow("a write on its own, refused as it ran (1062)") << false << 1062u << false << refused;
+    }
+
+    void aFailedCommitIsToldByWhatTheServerPromises()
+    {
+        QFETCH(bool, inTransaction);
+        QFETCH(unsigned, number);
+        QFETCH(bool, forwarded);
+        QFETCH(int, outcome);
+        m_db->exec(QStringLiteral("CREATE TABLE gravados (texto VARCHAR(20)) ENGINE=InnoDB"));
+        const QString insert = QStringLiteral("INSERT INTO gravados VALUES ('passo')");
+        // START TRANSACTION, the INSERT, COMMIT; or the INSERT alone.
+        m_proxy->startConversation({}, {{inTransaction ? 3 : 1, forwarded, number, "the server's refusal"}});
+        try {
+            if (inTransaction)
+                connection().transaction([&] { connection().run(insert, Kind::Write); });
+            else
+                connection().run(insert, Kind::Write);
+            QFAIL("the refusal must be reported");
+        } catch (const db::Error &error) {
+            const bool written = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")) == QStringLiteral("1");
+            QCOMPARE(written, forwarded);
+            QCOMPARE(int(error.outcome()), outcome);
+            QCOMPARE(error.number(), number);
+            const QString told = error.userMessage();
+            QVERIFY2(!(saysNothingWasWritten(error) && written), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("não é possível saber")) == (outcome == int(Outcome::Unknown)),
+                     qPrintable(told));
+        }
+        QVERIFY(!connection().inTransaction());
+        QCOMPARE(viaRun(connection()), QStringLiteral("rows:%1:%1").arg(Rows));
+    }
+
+    // A server that stops answering in the middle of a statement (its
+    // process hung: the link stays open, and silent) holds it no longer than
+    // the answer deadline: a read outside a transaction is sent once more on
+    // the next server, a write is of unknown outcome and never sent again,
+    // and the openings that follow try that server last, so the next
+    // statement does not wait for its connect timeout.
+    void aServerThatStopsAnsweringHoldsAStatementNoLongerThanTheDeadline_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("a read: answered by the next server") << 0;
+        QTest::newRow("a write on its own: unknown") << 1;
+        QTest::newRow("a transaction's COMMIT: unknown") << 2;
+    }
+
+    void aServerThatStopsAnsweringHoldsAStatementNoLongerThanTheDeadline()
+    {
+        QFETCH(int, which);
+        constexpr int DeadlineMs = 1500;
+        constexpr unsigned ConnectSeconds = 6;
+        m_db->exec(QStringLiteral("CREATE TABLE gravados (texto VARCHAR(20)) ENGINE=InnoDB"));
+        auto station = throughProxy();
+        // The same server reached directly stands for the next one.
+        station->setOtherServers({{QStringLiteral("127.0.0.1"), TestDatabase::port()}});
+        station->setTimeouts(ConnectSeconds, 8, 8);
+        station->setAnswerDeadlineMs(DeadlineMs);
+        station->open();
+        QCOMPARE(station->serverInUse(), QStringLiteral("127.0.0.1:%1").arg(m_proxy->port()));
+        const QString insert = QStringLiteral("INSERT INTO gravados VALUES ('passo')");
+
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            if (which == 0) {
+                m_proxy->silence();
+                QCOMPARE(viaRun(*station), QStringLiteral("rows:%1:%1").arg(Rows));
+                QCOMPARE(station->reconnectCount(), 1);
+            } else if (which == 1) {
+                m_proxy->silence();
+                station->run(insert, Kind::Write);
+                QFAIL("a write to a hung server must not succeed");
+            } else {
+                station->transaction([&] {
+                    station->run(insert, Kind::Write);
+                    m_proxy->silence();
+                });
+                QFAIL("a COMMIT to a hung server must not succeed");
+            }
+        } catch (const db::Error &error) {
+            QVERIFY(which != 0);
+            QCOMPARE(error.number(), db::ErrorCode::NoAnswerInTime);
+            QCOMPARE(error.outcome(), Outcome::Unknown);
+            QVERIFY2(error.userMessage().contains(QStringLiteral("parou de responder"))
+                         && error.userMessage().contains(QStringLiteral("não é possível saber")),
+                     qPrintable(error.userMessage()));
+            QCOMPARE(station->reconnectCount(), 0);
+            QVERIFY(!station->inTransaction());
+        }
+        QVERIFY2(waited.elapsed() < DeadlineMs + 2500, qPrintable(QString::number(waited.elapsed())));
+        // The hung server got nothing through: never sent again elsewhere.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("0"));
+
+        waited.restart();
+        QCOMPARE(viaRun(*station), QStringLiteral("rows:%1:%1").arg(Rows));
+        QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(station->serverInUse(), QStringLiteral("127.0.0.1:%1").arg(TestDatabase::port()));
     }
 };
 

@@ -70,6 +70,7 @@ QString readThroughAccessor(const workstation::Settings &settings, const QString
         {u"station/scanKeyGapMs"_s, [](const Settings &s) { return QString::number(s.scanKeyGapMs()); }},
         {u"station/weightTolerancePercent"_s,
          [](const Settings &s) { return QString::number(s.weightTolerancePercent()); }},
+        {u"station/answerSeconds"_s, [](const Settings &s) { return QString::number(s.stationAnswerSeconds()); }},
         {u"support/logKiB"_s, [](const Settings &s) { return QString::number(s.supportLogBytesPerFile() / 1024); }},
         {u"support/logFiles"_s, [](const Settings &s) { return QString::number(s.supportLogFiles()); }},
         {u"board/zoom"_s, [](const Settings &s) { return QString::number(s.boardZoom()); }},
@@ -216,6 +217,8 @@ private Q_SLOTS:
         QTest::newRow("two billion log files") << u"support/logFiles"_s << u"2000000000"_s << false << QString();
         QTest::newRow("no log file") << u"support/logFiles"_s << u"0"_s << false << QString();
         QTest::newRow("a log file of 0 KiB") << u"support/logKiB"_s << u"0"_s << false << QString();
+        QTest::newRow("no wait for a station's answer") << u"station/answerSeconds"_s << u"0"_s << false << QString();
+        QTest::newRow("a station's answer in 30 s") << u"station/answerSeconds"_s << u"30"_s << false << u"30"_s;
         QTest::newRow("a lock wait in words") << u"station/lockWaitSeconds"_s << u"cinco"_s << false << QString();
         QTest::newRow("no scanner recognition") << u"station/scanKeyGapMs"_s << u"0"_s << false << u"0"_s;
         QTest::newRow("a code of no digits") << u"station/scanDigits"_s << u"0"_s << false << QString();
