@@ -6,26 +6,44 @@
 # and UndefinedBehaviorSanitizer, and, as root, the Debian package's cycle
 # (tests/packaging/package-cycle.sh). Exits non-zero when anything failed.
 #
-#   scripts/test.sh                  both builds
+# Then the Windows build, cross-compiled (scripts/package-windows.sh), its
+# test programs and its installer end to end under wine (tests/windows/).
+#
+#   scripts/test.sh                  every build
 #   scripts/test.sh --quick          the normal build only
-#   scripts/test.sh -- -R startup    extra arguments go to ctest
+#   scripts/test.sh --no-windows     all but the Windows build
+#   scripts/test.sh -- -R startup    extra arguments go to ctest (the
+#                                    Debian package and Windows skipped)
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 
 quick=0
+windows=1
 ctest_args=()
 while (($#)); do
     case "$1" in
-    --quick) quick=1 ;;
+    --quick) quick=1; windows=0 ;;
+    --no-windows) windows=0 ;;
     --) shift; ctest_args=("$@"); break ;;
-    *) echo "usage: scripts/test.sh [--quick] [-- ctest arguments]" >&2; exit 2 ;;
+    *) echo "usage: scripts/test.sh [--quick] [--no-windows] [-- ctest arguments]" >&2; exit 2 ;;
     esac
     shift
 done
 
-bash scripts/install-deps.sh
+((${#ctest_args[@]} == 0)) || windows=0
+if ((windows)); then
+    bash scripts/install-deps.sh --windows
+    # The Windows libraries take 20 to 45 minutes the first time on a new
+    # machine (then seconds, from their cache): built meanwhile, at a lower
+    # priority than the tests.
+    mkdir -p "$repo/build-test"
+    nice -n 10 bash scripts/windows-sdk.sh >"$repo/build-test/windows-sdk.log" 2>&1 &
+    sdk_job=$!
+else
+    bash scripts/install-deps.sh
+fi
 
 jobs="$(nproc)"
 configure_and_build() {
@@ -82,6 +100,19 @@ if ((${#ctest_args[@]} == 0)); then
     bash tests/packaging/package-cycle.sh "$repo/build-test/package-cycle" || status=1
 else
     echo "== package cycle skipped: a run narrowed by ctest arguments"
+fi
+
+if ((windows)); then
+    echo "== Windows build (build-windows), its tests and its installer under wine"
+    if wait "$sdk_job" && sdk="$(sed -n 's/^sdk=//p' "$repo/build-test/windows-sdk.log")" && [[ -d "$sdk" ]] &&
+        bash scripts/package-windows.sh --tests; then
+        bash tests/windows/run.sh build-windows "$sdk" || status=1
+        bash tests/windows/acceptance.sh build-windows/ordem-producao-*-instalador.exe build-windows/acceptance ||
+            status=1
+    else
+        echo "the Windows build failed (the libraries: build-test/windows-sdk.log)" >&2
+        status=1
+    fi
 fi
 
 if ((quick == 0)); then
