@@ -7,6 +7,7 @@
 #include "monitoring/CartaoDelegate.h"
 #include "monitoring/CoresStatus.h"
 #include "monitoring/UStatusGeral.h"
+#include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
@@ -649,9 +651,21 @@ private Q_SLOTS:
             ultimoTique = relogio.elapsed();
         });
         tique.start(50);
+        // What the refresh's worker walks is not emptied under it: the
+        // screen's queries close only once the worker has ended.
+        bool noEsc = false;
+        int fechadasNoEsc = 0;
+        for (db::Query *consulta : tela->findChildren<db::Query *>()) {
+            connect(consulta, &db::Query::closed, tela.get(), [&] {
+                if (noEsc && QThread::currentThread() == tela->thread())
+                    ++fechadasNoEsc;
+            }, Qt::DirectConnection);
+        }
         qint64 fechouEm = -1;
         QTimer::singleShot(1000, [&] {
+            noEsc = true;
             QTest::keyClick(tela.get(), Qt::Key_Escape);
+            noEsc = false;
             if (!tela->isVisible())
                 fechouEm = relogio.elapsed();
         });
@@ -665,6 +679,8 @@ private Q_SLOTS:
             QVERIFY2(fechouEm >= 0 && fechouEm < 2000, qPrintable(QString::number(fechouEm)));
             // The refresh gave up with the window: its ping is not waited out.
             QVERIFY2(duracao < 2000 + 1000, qPrintable(QString::number(duracao)));
+            QCOMPARE(fechadasNoEsc, 0);
+            QVERIFY(!tela->qryLista->isOpen());
         } else {
             QVERIFY(tela->isVisible());
             QVERIFY(!tela->lblConexao->isHidden());

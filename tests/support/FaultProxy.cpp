@@ -66,6 +66,7 @@ private:
         QTcpSocket *server = nullptr;
         bool serverReady = false;
         bool cut = false;
+        bool muted = false; // silent from its first command on (silenceAfterLogin)
         QByteArray pending[2];
         qint64 packetLeft[2] = {0, 0}; // bytes of the current packet not yet let through
         qint64 counted[2] = {0, 0};    // bytes let through since this pair's current command began
@@ -135,7 +136,7 @@ private:
     // until a cut says stop.
     void pump(Pair &pair, int direction)
     {
-        if (silent()) {
+        if (silent() || pair.muted) {
             pair.pending[direction].clear();
             return;
         }
@@ -153,6 +154,11 @@ private:
                     return; // a command is told by its first byte
                 pair.packetLeft[direction] = size;
                 packetStarts(pair, direction, size, static_cast<int>(byte(3)), in);
+                if (direction == ToServer && byte(3) == 0 && silentAfterLogin()) {
+                    pair.muted = true;
+                    in.clear();
+                    return;
+                }
             }
             const qint64 available = std::min<qint64>(in.size(), pair.packetLeft[direction]);
             int cutIndex = -1;
@@ -173,6 +179,12 @@ private:
     {
         QMutexLocker lock(&m_state->mutex);
         return m_state->silent;
+    }
+
+    bool silentAfterLogin() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->silentAfterLogin;
     }
 
     void packetStarts(Pair &pair, int direction, qint64 size, int sequence, const QByteArray &in)
@@ -253,11 +265,16 @@ QString FaultProxy::Exchange::describe() const
 }
 
 FaultProxy::FaultProxy()
+    : FaultProxy(TestDatabase::port())
+{
+}
+
+FaultProxy::FaultProxy(unsigned serverPort)
     : m_thread(std::make_unique<QThread>())
     , m_state(std::make_shared<State>())
 {
     m_thread->setObjectName(QStringLiteral("FaultProxy"));
-    m_worker = new FaultProxyWorker(m_state, TestDatabase::port());
+    m_worker = new FaultProxyWorker(m_state, serverPort);
     m_worker->moveToThread(m_thread.get());
     QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
@@ -286,6 +303,12 @@ void FaultProxy::silence()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->silent = true;
+}
+
+void FaultProxy::silenceAfterLogin()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silentAfterLogin = true;
 }
 
 QList<FaultProxy::Exchange> FaultProxy::conversation() const

@@ -55,6 +55,8 @@ public:
 
     // Listens on 127.0.0.1, on a port of its own, for the private test server.
     FaultProxy();
+    // The same, for the server on another loopback port (a cluster node).
+    explicit FaultProxy(unsigned serverPort);
     ~FaultProxy();
     FaultProxy(const FaultProxy &) = delete;
     FaultProxy &operator=(const FaultProxy &) = delete;
@@ -71,6 +73,10 @@ public:
     // on nothing passes either way (what arrives is dropped) and nothing is
     // closed; new connections are taken and hear nothing either.
     void silence();
+    // A server that stops answering right after the login: from here on
+    // every connection lets its login through and then goes silent at its
+    // first command (nothing passes either way, nothing is closed).
+    void silenceAfterLogin();
 
     // Every place of a recorded conversation where a connection can break:
     // before each command and in its middle, and before each packet of its
@@ -90,6 +96,7 @@ private:
         QList<bool> fired;
         int cutsMade = 0;
         bool silent = false;
+        bool silentAfterLogin = false;
     };
 
     std::unique_ptr<QThread> m_thread;

@@ -8,7 +8,11 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <thread>
 #include <memory>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -398,6 +402,83 @@ private Q_SLOTS:
         connection().run(QStringLiteral("INSERT INTO gravados VALUES ('um')"), Kind::Write);
         QCOMPARE(connection().reconnectCount(), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM gravados")), QStringLiteral("1"));
+    }
+
+    // An answered ping is use of the connection: a save after a pause (its
+    // quoted values, its statement) pings once, not before each call.
+    void anAnsweredPingCountsAsUse()
+    {
+        connection().setPingAfterIdleMs(1000);
+        QTest::qWait(1100);
+        m_proxy->startConversation();
+        QStringList values;
+        for (const QString &text : {u"um"_s, u"dois"_s, u"três"_s, u"quatro"_s, u"cinco"_s})
+            values << connection().quote(text);
+        connection().run(u"INSERT INTO linhas VALUES (100, CONCAT_WS(' ', "_s + values.join(u", "_s) + u"))"_s,
+                         Kind::Write);
+        QStringList commands;
+        for (const FaultProxy::Exchange &exchange : m_proxy->conversation())
+            commands << (exchange.command.startsWith('\x0e') ? u"ping"_s : u"statement"_s);
+        QCOMPARE(commands, (QStringList{u"ping"_s, u"statement"_s}));
+        QCOMPARE(m_db->scalar(u"SELECT texto FROM linhas WHERE id = 100"_s), u"um dois três quatro cinco"_s);
+    }
+
+    // A server that goes silent right after the login (a node that hangs):
+    // the questions an opening asks a server of a list are bounded by the
+    // connect timeout, as the login is, and the opening goes on to the
+    // next server instead of waiting out the read timeout.
+    void aServerSilentAfterTheLoginCostsTheConnectTimeout()
+    {
+        constexpr unsigned ConnectSeconds = 2;
+        FaultProxy hanging;
+        hanging.silenceAfterLogin();
+        db::Connection opening;
+        TestDatabase::configure(opening, m_db->name());
+        opening.setPort(hanging.port());
+        opening.setOtherServers({{u"127.0.0.1"_s, TestDatabase::port()}});
+        opening.setTimeouts(ConnectSeconds, 30, 30);
+        QElapsedTimer waited;
+        waited.start();
+        opening.open();
+        QVERIFY2(waited.elapsed() < ConnectSeconds * 1000 + 5000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(opening.serverInUse(), u"127.0.0.1:"_s + QString::number(TestDatabase::port()));
+        QCOMPARE(opening.run(u"SELECT COUNT(*) FROM linhas"_s, Kind::Read).rows[0][0].value_or(QString()),
+                 QString::number(Rows));
+    }
+
+    // abandon() from another thread while an opening goes through its list:
+    // the login in progress ends at its connect timeout and no further
+    // server is tried; the connection stays closed.
+    void abandonDuringAnOpeningStopsIt()
+    {
+        constexpr unsigned ConnectSeconds = 2;
+        FaultProxy silent;
+        silent.silence();
+        FaultProxy alsoSilent;
+        alsoSilent.silence();
+        db::Connection opening;
+        TestDatabase::configure(opening, m_db->name());
+        opening.setPort(silent.port());
+        opening.setOtherServers(
+            {{u"127.0.0.1"_s, alsoSilent.port()}, {u"127.0.0.1"_s, TestDatabase::port()}});
+        opening.setTimeouts(ConnectSeconds, 30, 30);
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<unsigned> failure;
+        std::thread opener([&] {
+            try {
+                opening.open();
+            } catch (const db::Error &error) {
+                failure = error.number();
+            }
+        });
+        QTest::qWait(300);
+        opening.abandon();
+        opener.join();
+        QVERIFY(failure.has_value());
+        QVERIFY(!opening.isOpen());
+        QVERIFY2(waited.elapsed() < 2 * ConnectSeconds * 1000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(opening.lastServerTried(), opening.server() + u':' + QString::number(silent.port()));
     }
 };
 
