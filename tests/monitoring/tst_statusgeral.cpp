@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 // The status board on the real server: its grid, its filter, its keys, the
@@ -705,9 +706,15 @@ private Q_SLOTS:
         auto tela = std::make_unique<TfrmStatusGeral>(nullptr, m_conexao.get());
         TfrmStatusGeral *quadro = tela.get();
         bool tentou = false;
-        tela->ligaPainelDeParede(true, [this, &tentou](bool) {
+        std::atomic_bool desistiu = false;
+        tela->ligaPainelDeParede(true, [this, &tentou, &desistiu](bool) {
             tentou = true;
-            m_conexao->open();
+            try {
+                m_conexao->open();
+            } catch (...) {
+                desistiu = true;
+                throw;
+            }
         });
         bool visivel = false;
         bool tentando = false;
@@ -723,7 +730,7 @@ private Q_SLOTS:
         tela->cria();
         tela->show();
         // Until the hanging try has given up, with the window closed.
-        QVERIFY(QTest::qWaitFor([&] { return fechou && !tela->lblConexao->text().startsWith(u"conectando"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return fechou && desistiu; }, 20000));
         QVERIFY(visivel);
         QVERIFY(tentando);
         QCOMPARE(linha, QStringLiteral("conectando ao banco de dados…"));

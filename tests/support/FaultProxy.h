@@ -77,6 +77,9 @@ public:
     // every connection lets its login through and then goes silent at its
     // first command (nothing passes either way, nothing is closed).
     void silenceAfterLogin();
+    // A slow link: from here on what the server sends reaches the client
+    // this much later (in order; 0: at once).
+    void delayReplies(int milliseconds);
 
     // Every place of a recorded conversation where a connection can break:
     // before each command and in its middle, and before each packet of its
@@ -97,6 +100,7 @@ private:
         int cutsMade = 0;
         bool silent = false;
         bool silentAfterLogin = false;
+        int replyDelayMs = 0;
     };
 
     std::unique_ptr<QThread> m_thread;

@@ -636,7 +636,9 @@ bool DataSet::settle(CachedRow &row)
     // proves nothing: the sender may still be running the statement.
     ResultSet found;
     try {
-        if (m_connection.addressInUse() == row.sentVia && serverName(m_connection) == row.sentToServer) {
+        // Asked first: it opens the connection again when the loss dropped it.
+        const QString here = serverName(m_connection);
+        if (m_connection.addressInUse() == row.sentVia && here == row.sentToServer) {
             found = lookOnSender(row, m_connection);
         } else {
             bool asked = false;

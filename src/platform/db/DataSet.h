@@ -216,7 +216,7 @@ private:
         // Which server ran that session: the address the connection used
         // and the name the server gives itself (host:port).
         ServerAddress sentVia {};
-        QString sentToServer;
+        QString sentToServer {};
         bool outcomeUnknown = false; // its reply was lost and nobody has looked yet
     };
 

@@ -423,6 +423,31 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(u"SELECT texto FROM linhas WHERE id = 100"_s), u"um dois três quatro cinco"_s);
     }
 
+    // A ping answered right at its deadline: the link was shut down at the
+    // deadline, so the ping failed whatever it heard afterwards, and the
+    // statement goes to a new connection. Never a write told "unknown"
+    // that was not sent. The answers come around the deadline, a little
+    // before and a little after, many times over.
+    void aPingAnsweredAtItsDeadlineIsAFailedPing()
+    {
+        constexpr int DeadlineMs = 30;
+        constexpr int Writes = 150;
+        connection().setPingAfterIdleMs(0);
+        connection().setPingDeadlineMs(DeadlineMs);
+        QStringList failures;
+        for (int i = 0; i < Writes; ++i) {
+            m_proxy->delayReplies(DeadlineMs - 2 + i % 4);
+            try {
+                connection().run(u"INSERT INTO linhas VALUES (%1, 'na hora')"_s.arg(1000 + i), Kind::Write);
+            } catch (const db::Error &error) {
+                failures << QString::number(i) + u": "_s + error.userMessage();
+            }
+        }
+        m_proxy->delayReplies(0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM linhas WHERE id >= 1000"_s), QString::number(Writes));
+    }
+
     // A server that goes silent right after the login (a node that hangs):
     // the questions an opening asks a server of a list are bounded by the
     // connect timeout, as the login is, and the opening goes on to the
