@@ -639,6 +639,12 @@ private Q_SLOTS:
         const auto tela = abrePainel(saidaPeloEsc);
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        // What the refresh's worker walks is not emptied under it: the
+        // screen's queries (an open one among them, as the worker's are
+        // while it walks their rows) close only once the worker has ended.
+        auto *aberta = new db::Query(*m_conexao, tela.get(), QStringLiteral("qryAberta"));
+        aberta->setSql(QStringLiteral("select codreparticao from cadreparticao"));
+        aberta->open();
         QTest::qWait(300);
         proxy.silence();
 
@@ -652,8 +658,6 @@ private Q_SLOTS:
             ultimoTique = relogio.elapsed();
         });
         tique.start(50);
-        // What the refresh's worker walks is not emptied under it: the
-        // screen's queries close only once the worker has ended.
         bool noEsc = false;
         int fechadasNoEsc = 0;
         for (db::Query *consulta : tela->findChildren<db::Query *>()) {
@@ -681,7 +685,7 @@ private Q_SLOTS:
             // The refresh gave up with the window: its ping is not waited out.
             QVERIFY2(duracao < 2000 + 1000, qPrintable(QString::number(duracao)));
             QCOMPARE(fechadasNoEsc, 0);
-            QVERIFY(!tela->qryLista->isOpen());
+            QVERIFY(!aberta->isOpen());
         } else {
             QVERIFY(tela->isVisible());
             QVERIFY(!tela->lblConexao->isHidden());
