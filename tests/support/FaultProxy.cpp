@@ -258,6 +258,8 @@ private:
             QMutexLocker lock(&m_state->mutex);
             m_state->fired[cutIndex] = true;
             ++m_state->cutsMade;
+            if (m_state->silentAfterCut)
+                m_state->silent = true;
         }
         pair.client->flush();
         pair.server->flush();
@@ -334,6 +336,12 @@ void FaultProxy::delayReplies(int milliseconds)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->replyDelayMs = milliseconds;
+}
+
+void FaultProxy::silenceAfterCut()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silentAfterCut = true;
 }
 
 void FaultProxy::silenceAfterLogin()

@@ -77,6 +77,9 @@ public:
     // every connection lets its login through and then goes silent at its
     // first command (nothing passes either way, nothing is closed).
     void silenceAfterLogin();
+    // A server that stops answering with the cut: once a cut has been made,
+    // the proxy is silent as after silence() (a reconnection hears nothing).
+    void silenceAfterCut();
     // A slow link: from here on what the server sends reaches the client
     // this much later (in order; 0: at once).
     void delayReplies(int milliseconds);
@@ -100,6 +103,7 @@ private:
         int cutsMade = 0;
         bool silent = false;
         bool silentAfterLogin = false;
+        bool silentAfterCut = false;
         int replyDelayMs = 0;
     };
 

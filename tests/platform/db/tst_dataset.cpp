@@ -13,9 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using State = db::DataSet::State;
 
@@ -456,8 +454,9 @@ private Q_SLOTS:
         db::Connection connection;
         TestDatabase::configure(connection, cluster.name(), toNode1.port());
         connection.setOtherServers({{QStringLiteral("127.0.0.1"), galera::nodePort(2)}});
-        // The client gives up on the insert after a second; an unreachable node after two.
-        connection.setTimeouts(2, 1, 10);
+        // An unreachable node costs two seconds; no ping between the statements.
+        connection.setTimeouts(2, 20, 20);
+        connection.setPingAfterIdleMs(24 * 60 * 60 * 1000);
         connection.open();
         QVERIFY(connection.isClusterNode());
         db::DataSet dataSet(connection, nullptr, QStringLiteral("cadfornec"));
@@ -468,35 +467,32 @@ private Q_SLOTS:
         dataSet.setValue(QStringLiteral("fornecedor"), QStringLiteral("OFICINA DO NO 1"));
         dataSet.setValue(QStringLiteral("tipofornec"), QStringLiteral("O"));
 
-        // Node 1 commits the insert 2 s after it came, when the client has
-        // given up and the link to node 1 has gone silent; node 2 applies it
+        // Node 1 commits the insert (the data set's second statement, after
+        // its read of the session and the largest key) and its reply never
+        // comes: node 1 is silent from then on. Node 2 applies the insert
         // only when its lock ends, 6 s from now.
-        LostReply trap(cluster, QStringLiteral("cadfornec"), LostReply::Kind::WrittenLate);
+        toNode1.silenceAfterCut();
+        toNode1.startConversation({{2, FaultProxy::Direction::ToClient, 0}});
         int found = -1;
         QString outcome = QStringLiteral("written");
         {
             const galera::LaggingNode lagging(2, 6);
-            std::thread cutOff([&toNode1] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                toNode1.silence();
-            });
             try {
                 dataSet.applyUpdates();
                 found = dataSet.foundWrittenAfterLoss();
             } catch (const db::Error &error) {
                 outcome = QString::number(error.number()) + QStringLiteral(": ") + error.userMessage();
             }
-            cutOff.join();
         }
+        QCOMPARE(toNode1.cutsMade(), 1);
         QCOMPARE(outcome, QStringLiteral("written"));
         QCOMPARE(found, 1);
         QVERIFY(!dataSet.updatesPending());
-        const QString count = galera::sql(
-            2, QStringLiteral("set session wsrep_sync_wait=1; select count(*) from %1.cadfornec where fornecedor='OFICINA DO NO 1'").arg(cluster.name()));
-        QCOMPARE(count, QStringLiteral("1"));
+        const QString where = QStringLiteral(" from %1.cadfornec where fornecedor='OFICINA DO NO 1'").arg(cluster.name());
+        QCOMPARE(galera::sql(2, QStringLiteral("set session wsrep_sync_wait=1; select count(*)") + where),
+                 QStringLiteral("1"));
         QCOMPARE(dataSet.fieldByName(QStringLiteral("codfornec")).asString(),
-                 galera::sql(2, QStringLiteral("set session wsrep_sync_wait=1; select codfornec from %1.cadfornec where fornecedor='OFICINA DO NO 1'")
-                                    .arg(cluster.name())));
+                 galera::sql(2, QStringLiteral("set session wsrep_sync_wait=1; select codfornec") + where));
     }
 
     void signalsFollowEveryMoveStateAndFieldChange()
