@@ -168,7 +168,11 @@ void TfrmStatusGeral::atualiza()
     if (m_atualizando)
         return;
     m_atualizando = true;
-    const auto fim = qScopeGuard([this] { m_atualizando = false; });
+    const auto fim = qScopeGuard([this] {
+        m_atualizando = false;
+        if (m_fechaAoTerminar)
+            dialogs::guard(this, [this] { btnSairClick(); });
+    });
     if (!m_painel) {
         dialogs::guard(this, [this] { btnAtualizarClick(); });
         return;
@@ -186,8 +190,13 @@ void TfrmStatusGeral::atualiza()
                 m_abreConexao(primeiraFalha);
             quadro = leQuadro(filtroDoQuadro);
         });
+        if (m_fechaAoTerminar)
+            return;
         mostraQuadro(quadro, agora);
     } catch (const std::exception &erro) {
+        // The failure that Esc caused is not an outage.
+        if (m_fechaAoTerminar)
+            return;
         if (!m_semConexaoDesde.isValid())
             workstation::SupportLog::write(QStringLiteral("PAINEL"), QString::fromUtf8(erro.what()));
         mostraSemConexao();
@@ -265,11 +274,17 @@ bool TfrmStatusGeral::eventFilter(QObject *watched, QEvent *event)
         const auto *alvo = qobject_cast<QWidget *>(watched);
         if (alvo && alvo->window() == this) {
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_saidaPeloEsc) {
-                // The program leaves now: a refresh that waits on a dead
-                // link is not waited for.
-                if (m_atualizando)
+                if (m_atualizando) {
+                    // The program leaves now: a refresh that waits on a dead
+                    // link is not waited for. Its worker still walks the
+                    // queries that closing the screen empties: the window
+                    // goes at once, the closing when the worker has ended.
+                    m_fechaAoTerminar = true;
                     conexao().abandon();
-                dialogs::guard(this, [this] { btnSairClick(); });
+                    hide();
+                } else {
+                    dialogs::guard(this, [this] { btnSairClick(); });
+                }
             }
             return true;
         }

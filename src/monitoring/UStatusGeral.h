@@ -126,6 +126,7 @@ private:
     bool m_atualizando = false;
     bool m_painel = false;
     bool m_saidaPeloEsc = false;
+    bool m_fechaAoTerminar = false; // Esc came during a refresh: it closes when the refresh has ended
     bool m_primeiraAtualizacaoPendente = false; // waits for the window to show
     int m_paginas = 1;
     int m_pagina = 0;

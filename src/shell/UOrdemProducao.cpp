@@ -153,11 +153,12 @@ void TfrmOrdemProducao::ligaRegistroDeSuporte()
                                        QStringLiteral("Conexão com o banco de dados refeita depois de uma queda (")
                                            + QString::number(vezes) + QStringLiteral("ª vez nesta execução)."));
     });
-    UniConnection1.setFailoverObserver([](const QString &servidor, const db::Error *falha) {
+    UniConnection1.setFailoverObserver([this](const QString &servidor, const db::Error *falha) {
         workstation::SupportLog::write(QStringLiteral("CONEXAO"),
             falha ? QStringLiteral("O servidor %1 não pôde ser usado (%2); a conexão tenta o próximo da lista "
                                    "(sys.txt, depois database/hosts).")
-                        .arg(servidor, falha->userMessage())
+                        .arg(servidor, QString(falha->userMessage())
+                                           .replace(falha->tlsFailureReason(), motivoDoTls(*falha, servidor)))
                   : QStringLiteral("A estação passou a usar o servidor de banco de dados %1.").arg(servidor));
     });
 }
@@ -288,11 +289,17 @@ bool TfrmOrdemProducao::falhouServidorDaLista() const
 
 QString TfrmOrdemProducao::motivoDoTls(const db::Error &erro) const
 {
+    return motivoDoTls(erro, servidorDaFalha());
+}
+
+QString TfrmOrdemProducao::motivoDoTls(const db::Error &erro, const QString &servidor) const
+{
     // The connection's reason names sys.txt; a server of database/hosts is named where it was written.
-    if (erro.tlsFailure() != db::TlsFailure::NameMismatch || !falhouServidorDaLista())
+    const bool daLista = servidor != UniConnection1.server() + QLatin1Char(':') + QString::number(UniConnection1.port());
+    if (erro.tlsFailure() != db::TlsFailure::NameMismatch || !daLista)
         return erro.tlsFailureReason();
     return QStringLiteral("o certificado do servidor não é do nome do servidor %1 indicado em \"database/hosts\" (%2)")
-        .arg(servidorDaFalha(), erro.text());
+        .arg(servidor, erro.text());
 }
 
 void TfrmOrdemProducao::registraFalhaDeConexao(const QString &tentativa, const db::Error &erro) const

@@ -126,6 +126,8 @@ private:
     bool falhouServidorDaLista() const;
     // Why the encrypted link failed, naming the setting that named the server.
     QString motivoDoTls(const db::Error &erro) const;
+    // The same for the server `servidor` ("host:port" as the connection tried it).
+    QString motivoDoTls(const db::Error &erro, const QString &servidor) const;
 
     bool m_encerrado = false;
     bool m_centralizada = false;

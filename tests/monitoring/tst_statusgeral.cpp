@@ -7,6 +7,7 @@
 #include "monitoring/CartaoDelegate.h"
 #include "monitoring/CoresStatus.h"
 #include "monitoring/UStatusGeral.h"
+#include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/NumericEdit.h"
 #include "platform/widgets/StringGrid.h"
@@ -24,10 +25,12 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 // The status board on the real server: its grid, its filter, its keys, the
@@ -657,6 +660,12 @@ private Q_SLOTS:
         const auto tela = abrePainel(saidaPeloEsc);
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        // What the refresh's worker walks is not emptied under it: the
+        // screen's queries (an open one among them, as the worker's are
+        // while it walks their rows) close only once the worker has ended.
+        auto *aberta = new db::Query(*m_conexao, tela.get(), QStringLiteral("qryAberta"));
+        aberta->setSql(QStringLiteral("select codreparticao from cadreparticao"));
+        aberta->open();
         QTest::qWait(300);
         proxy.silence();
 
@@ -670,9 +679,19 @@ private Q_SLOTS:
             ultimoTique = relogio.elapsed();
         });
         tique.start(50);
+        bool noEsc = false;
+        int fechadasNoEsc = 0;
+        for (db::Query *consulta : tela->findChildren<db::Query *>()) {
+            connect(consulta, &db::Query::closed, tela.get(), [&] {
+                if (noEsc && QThread::currentThread() == tela->thread())
+                    ++fechadasNoEsc;
+            }, Qt::DirectConnection);
+        }
         qint64 fechouEm = -1;
         QTimer::singleShot(1000, [&] {
+            noEsc = true;
             QTest::keyClick(tela.get(), Qt::Key_Escape);
+            noEsc = false;
             if (!tela->isVisible())
                 fechouEm = relogio.elapsed();
         });
@@ -686,6 +705,8 @@ private Q_SLOTS:
             QVERIFY2(fechouEm >= 0 && fechouEm < 2000, qPrintable(QString::number(fechouEm)));
             // The refresh gave up with the window: its ping is not waited out.
             QVERIFY2(duracao < 2000 + 1000, qPrintable(QString::number(duracao)));
+            QCOMPARE(fechadasNoEsc, 0);
+            QVERIFY(!aberta->isOpen());
         } else {
             QVERIFY(tela->isVisible());
             QVERIFY(!tela->lblConexao->isHidden());
@@ -710,9 +731,15 @@ private Q_SLOTS:
         auto tela = std::make_unique<TfrmStatusGeral>(nullptr, m_conexao.get());
         TfrmStatusGeral *quadro = tela.get();
         bool tentou = false;
-        tela->ligaPainelDeParede(true, [this, &tentou](bool) {
+        std::atomic_bool desistiu = false;
+        tela->ligaPainelDeParede(true, [this, &tentou, &desistiu](bool) {
             tentou = true;
-            m_conexao->open();
+            try {
+                m_conexao->open();
+            } catch (...) {
+                desistiu = true;
+                throw;
+            }
         });
         bool visivel = false;
         bool tentando = false;
@@ -728,7 +755,7 @@ private Q_SLOTS:
         tela->cria();
         tela->show();
         // Until the hanging try has given up, with the window closed.
-        QVERIFY(QTest::qWaitFor([&] { return fechou && !tela->lblConexao->text().startsWith(u"conectando"); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return fechou && desistiu; }, 20000));
         QVERIFY(visivel);
         QVERIFY(tentando);
         QCOMPARE(linha, QStringLiteral("conectando ao banco de dados…"));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 
 namespace {
@@ -66,6 +67,8 @@ private:
         QTcpSocket *server = nullptr;
         bool serverReady = false;
         bool cut = false;
+        bool muted = false; // silent from its first command on (silenceAfterLogin)
+        quint64 id = 0;
         QByteArray pending[2];
         qint64 packetLeft[2] = {0, 0}; // bytes of the current packet not yet let through
         qint64 counted[2] = {0, 0};    // bytes let through since this pair's current command began
@@ -87,6 +90,7 @@ private:
             ++m_accepted;
             m_pairs.emplace_back();
             Pair *pair = &m_pairs.back();
+            pair->id = ++m_lastPairId;
             pair->client = client;
             pair->server = new QTcpSocket(this);
             QObject::connect(client, &QTcpSocket::readyRead, this, [this, pair] {
@@ -98,8 +102,23 @@ private:
                 pump(*pair, ToServer);
             });
             QObject::connect(pair->server, &QTcpSocket::readyRead, this, [this, pair] {
-                pair->pending[ToClient] += pair->server->readAll();
-                pump(*pair, ToClient);
+                const QByteArray reply = pair->server->readAll();
+                const int delay = replyDelayMs();
+                if (delay <= 0) {
+                    pair->pending[ToClient] += reply;
+                    pump(*pair, ToClient);
+                    return;
+                }
+                // Later, in the order it came; not at all when the pair has gone meanwhile.
+                QTimer::singleShot(std::chrono::milliseconds(delay), Qt::PreciseTimer, this,
+                                   [this, id = pair->id, reply] {
+                                       const auto it = std::find_if(m_pairs.begin(), m_pairs.end(),
+                                                                    [id](const Pair &p) { return p.id == id; });
+                                       if (it == m_pairs.end() || it->cut)
+                                           return;
+                                       it->pending[ToClient] += reply;
+                                       pump(*it, ToClient);
+                                   });
             });
             // One side gone: the other follows, as through a real network.
             for (QTcpSocket *side : {pair->client, pair->server}) {
@@ -136,7 +155,7 @@ private:
     // until a cut says stop.
     void pump(Pair &pair, int direction)
     {
-        if (silent()) {
+        if (silent() || pair.muted) {
             pair.pending[direction].clear();
             return;
         }
@@ -154,6 +173,11 @@ private:
                     return; // a command is told by its first byte
                 pair.packetLeft[direction] = size;
                 packetStarts(pair, direction, size, static_cast<int>(byte(3)), in);
+                if (direction == ToServer && byte(3) == 0 && silentAfterLogin()) {
+                    pair.muted = true;
+                    in.clear();
+                    return;
+                }
                 pair.dropping[direction] = answerWithError(pair, direction, static_cast<int>(byte(3)));
             }
             if (pair.dropping[direction]) {
@@ -182,6 +206,18 @@ private:
     {
         QMutexLocker lock(&m_state->mutex);
         return m_state->silent;
+    }
+
+    int replyDelayMs() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->replyDelayMs;
+    }
+
+    bool silentAfterLogin() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->silentAfterLogin;
     }
 
     void packetStarts(Pair &pair, int direction, qint64 size, int sequence, const QByteArray &in)
@@ -271,6 +307,8 @@ private:
             QMutexLocker lock(&m_state->mutex);
             m_state->fired[cutIndex] = true;
             ++m_state->cutsMade;
+            if (m_state->silentAfterCut)
+                m_state->silent = true;
         }
         pair.client->flush();
         pair.server->flush();
@@ -282,6 +320,7 @@ private:
     QTcpServer *m_listener = nullptr;
     std::list<Pair> m_pairs;
     int m_accepted = 0;
+    quint64 m_lastPairId = 0;
 };
 
 QString FaultProxy::Cut::describe() const
@@ -342,6 +381,24 @@ void FaultProxy::silence(bool silent)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->silent = silent;
+}
+
+void FaultProxy::delayReplies(int milliseconds)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->replyDelayMs = milliseconds;
+}
+
+void FaultProxy::silenceAfterCut()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silentAfterCut = true;
+}
+
+void FaultProxy::silenceAfterLogin()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->silentAfterLogin = true;
 }
 
 QList<FaultProxy::Exchange> FaultProxy::conversation() const

@@ -87,6 +87,16 @@ public:
     // closed; new connections are taken and hear nothing either.
     // silence(false): the link speaks again for connections made from then on.
     void silence(bool silent = true);
+    // A server that stops answering right after the login: from here on
+    // every connection lets its login through and then goes silent at its
+    // first command (nothing passes either way, nothing is closed).
+    void silenceAfterLogin();
+    // A server that stops answering with the cut: once a cut has been made,
+    // the proxy is silent as after silence() (a reconnection hears nothing).
+    void silenceAfterCut();
+    // A slow link: from here on what the server sends reaches the client
+    // this much later (in order; 0: at once).
+    void delayReplies(int milliseconds);
 
     // Every place of a recorded conversation where a connection can break:
     // before each command and in its middle, and before each packet of its
@@ -108,6 +118,9 @@ private:
         QList<bool> errorsGiven;
         int cutsMade = 0;
         bool silent = false;
+        bool silentAfterLogin = false;
+        bool silentAfterCut = false;
+        int replyDelayMs = 0;
     };
 
     std::unique_ptr<QThread> m_thread;

@@ -11,12 +11,16 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -74,6 +78,32 @@ const QString CausalPrefix = QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR
 // openings of this long after: it may still hang, and connecting to it would
 // cost the connect timeout before the next server is tried.
 constexpr qint64 SilentServerMemoryMs = 60000;
+
+// A descriptor of our own for the client library's socket: the library
+// closes its descriptor by itself inside a call that fails, and the system
+// may give that number to another thread's file or socket at once; ours stays
+// valid (and the number ours) until closeSocketCopy. -1 when it cannot be had.
+long long copySocket(my_socket socket)
+{
+#ifdef _WIN32
+    WSAPROTOCOL_INFOW info;
+    if (WSADuplicateSocketW(socket, GetCurrentProcessId(), &info) != 0)
+        return -1;
+    const SOCKET copy = WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0, 0);
+    return copy == INVALID_SOCKET ? -1 : static_cast<long long>(copy);
+#else
+    return static_cast<long long>(::fcntl(static_cast<int>(socket), F_DUPFD_CLOEXEC, 0));
+#endif
+}
+
+void closeSocketCopy(long long copy)
+{
+#ifdef _WIN32
+    ::closesocket(static_cast<SOCKET>(copy));
+#else
+    ::close(static_cast<int>(copy));
+#endif
+}
 
 } // namespace
 
@@ -267,6 +297,24 @@ QString Connection::serverInUse() const
     return m_serverInUse.host + QLatin1Char(':') + QString::number(m_serverInUse.port);
 }
 
+std::unique_ptr<Connection> Connection::sibling(const ServerAddress &server) const
+{
+    auto other = std::make_unique<Connection>();
+    other->m_server = server.host;
+    other->m_port = server.port ? server.port : m_port;
+    other->m_user = m_user;
+    other->m_password = m_password;
+    other->m_database = m_database;
+    other->m_socket = m_socket;
+    other->m_connectTimeout = m_connectTimeout;
+    other->m_readTimeout = m_readTimeout;
+    other->m_writeTimeout = m_writeTimeout;
+    other->m_tls = m_tls;
+    other->m_pingAfterIdleMs = m_pingAfterIdleMs;
+    other->m_pingDeadlineMs = m_pingDeadlineMs;
+    return other;
+}
+
 QString Connection::lastServerTried() const
 {
     if (m_lastServerTried.host.isEmpty() && m_lastServerTried.port == 0)
@@ -335,55 +383,42 @@ st_mysql *Connection::connectTo(const ServerAddress &server)
         throw Error(ErrorCode::TlsNotOffered, QStringLiteral("O servidor não ofereceu conexão criptografada (TLS)"),
                     Error::Outcome::NotSent);
     }
+    // From here on abandon() reaches the new link.
+    {
+        const std::lock_guard lock(m_socketMutex);
+        m_linkSocket = copySocket(mysql_get_socket(handle));
+    }
     // A cluster node lets a login in before it may run statements. MySQL has
     // no such variable (1193), and a plain MariaDB says 0. Asked only with a
     // list of servers: a single server's openings send nothing more than
     // they always did.
     if (m_otherServers.isEmpty())
         return handle;
+    // A server that goes silent right after the login costs the connect
+    // timeout, as one that does not answer the login would, not the read
+    // timeout; and abandon() reaches these questions too.
     try {
-        m_clusterNode = firstValue(handle, "SELECT @@wsrep_on").value_or(QString()) == QLatin1String("1");
-        if (m_clusterNode && firstValue(handle, "SHOW STATUS LIKE 'wsrep_ready'", 1) != QStringLiteral("ON"))
-            throw Error(ErrorCode::NodeNotReady, QStringLiteral("wsrep_ready=OFF"), Error::Outcome::NotSent);
-        if (m_clusterNode) {
-            // A node whose process stopped for a while and runs again still
-            // says Synced, ready and the old cluster size for seconds after
-            // the others left it behind. A read that waits for the cluster
-            // goes round the group, so it completes only on a node of the
-            // primary component; within the connect timeout, or the next
-            // server is tried.
-            {
-                const std::lock_guard lock(m_socketMutex);
-                m_linkSocket = static_cast<long long>(mysql_get_socket(handle));
-            }
-            armAnswerDeadline(static_cast<int>(m_connectTimeout) * 1000);
-            std::optional<Error> failure;
+        std::exception_ptr refused;
+        const bool answered = withinDeadline(std::chrono::seconds(m_connectTimeout ? m_connectTimeout : m_readTimeout), [&] {
             try {
-                firstValue(handle, "SET STATEMENT wsrep_sync_wait=1 FOR SELECT 1");
-            } catch (const Error &error) {
-                failure = error;
+                m_clusterNode = firstValue(handle, "SELECT @@wsrep_on").value_or(QString()) == QLatin1String("1");
+                if (m_clusterNode && firstValue(handle, "SHOW STATUS LIKE 'wsrep_ready'", 1) != QStringLiteral("ON"))
+                    throw Error(ErrorCode::NodeNotReady, QStringLiteral("wsrep_ready=OFF"), Error::Outcome::NotSent);
+                if (m_clusterNode)
+                    confirmInPrimaryComponent(handle);
+            } catch (...) {
+                refused = std::current_exception();
             }
-            const bool late = disarmAnswerDeadline();
-            {
-                const std::lock_guard lock(m_socketMutex);
-                m_linkSocket = -1;
-            }
-            if (late)
-                throw Error(ErrorCode::NoAnswerInTime, QStringLiteral("o nó não confirmou em %1 s que está no cluster")
-                                                           .arg(m_connectTimeout),
-                            Error::Outcome::NotSent);
-            if (failure) {
-                // Whatever the node answered, it did not show it is in the cluster.
-                unsigned number = failure->number();
-                if (number == ErrorCode::LockWaitTimeout)
-                    number = ErrorCode::ClusterWaitTimeout;
-                else if (!failure->connectionLost())
-                    number = ErrorCode::NodeNotReady;
-                throw Error(number, failure->text(), Error::Outcome::NotSent, failure->statement());
-            }
-        }
+        });
+        if (!answered)
+            throw Error(ErrorCode::ServerLost,
+                        QStringLiteral("O servidor não respondeu em %1 s depois do login").arg(m_connectTimeout),
+                        Error::Outcome::NotSent);
+        if (refused)
+            std::rethrow_exception(refused);
     } catch (const Error &error) {
-        if (error.worthTryingNextServer()) {
+        if (error.worthTryingNextServer() || m_abandoned) {
+            forgetLinkSocket();
             mysql_close(handle);
             throw Error(error.number(), error.text(), Error::Outcome::NotSent, error.statement());
         }
@@ -422,7 +457,8 @@ void Connection::connectHandle()
         try {
             m_mysql = connectTo(server);
         } catch (const Error &error) {
-            if (index + 1 == servers.size() || !error.worthTryingNextServer())
+            // Abandoned: the program leaves, no further server is tried.
+            if (m_abandoned || index + 1 == servers.size() || !error.worthTryingNextServer())
                 throw;
             if (m_onFailover)
                 m_onFailover(name, &error);
@@ -443,9 +479,11 @@ void Connection::openWithAfterConnect()
     // hook is worth one more opening.
     for (int attempt = 1;; ++attempt) {
         connectHandle();
-        {
-            const std::lock_guard lock(m_socketMutex);
-            m_linkSocket = static_cast<long long>(mysql_get_socket(m_mysql));
+        // connectTo left the handle's socket where abandon() finds it; an
+        // abandon() that came during the login, before that, is seen here.
+        if (m_abandoned) {
+            dropHandle();
+            throw abandonedError();
         }
         m_opening = true;
         try {
@@ -458,6 +496,8 @@ void Connection::openWithAfterConnect()
         } catch (const Error &error) {
             m_opening = false;
             dropHandle();
+            if (m_abandoned)
+                throw abandonedError();
             if (error.connectionLost() && attempt == 1)
                 continue;
             throw;
@@ -468,6 +508,25 @@ void Connection::openWithAfterConnect()
         }
         m_opening = false;
         return;
+    }
+}
+
+void Connection::confirmInPrimaryComponent(st_mysql *handle)
+{
+    // A node whose process stopped for a while and runs again still says
+    // Synced, ready and the old cluster size for seconds after the others
+    // left it behind. A read that waits for the cluster goes round the
+    // group, so it completes only on a node of the primary component.
+    try {
+        firstValue(handle, "SET STATEMENT wsrep_sync_wait=1 FOR SELECT 1");
+    } catch (const Error &failure) {
+        // Whatever the node answered, it did not show it is in the cluster.
+        unsigned number = failure.number();
+        if (number == ErrorCode::LockWaitTimeout)
+            number = ErrorCode::ClusterWaitTimeout;
+        else if (!failure.connectionLost())
+            number = ErrorCode::NodeNotReady;
+        throw Error(number, failure.text(), Error::Outcome::NotSent, failure.statement());
     }
 }
 
@@ -483,14 +542,25 @@ bool Connection::disarmAnswerDeadline()
     return m_watchdog && m_watchdog->disarm();
 }
 
+void Connection::forgetLinkSocket()
+{
+    // Under the lock that shutDownSocket takes: it never shuts down a
+    // number being given back to the system.
+    const std::lock_guard lock(m_socketMutex);
+    if (m_linkSocket >= 0)
+        closeSocketCopy(m_linkSocket);
+    m_linkSocket = -1;
+}
+
+Error Connection::abandonedError()
+{
+    return Error(ErrorCode::NotConnected, QStringLiteral("A conexão com o banco de dados não está aberta"),
+                 Error::Outcome::NotSent);
+}
+
 void Connection::dropHandle()
 {
-    {
-        // Once cleared, no other thread shuts down a socket number that the
-        // system may give to something else after mysql_close.
-        const std::lock_guard lock(m_socketMutex);
-        m_linkSocket = -1;
-    }
+    forgetLinkSocket();
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
@@ -518,31 +588,41 @@ void Connection::abandon()
     shutDownSocket();
 }
 
-bool Connection::pingWithinDeadline()
+bool Connection::withinDeadline(std::chrono::milliseconds deadline, const std::function<void()> &call)
 {
     // Connector/C sets a handle's read timeout once, at connect: a shorter
-    // wait for this one answer needs the ping on a thread of its own, and a
+    // wait for one answer needs the call on a thread of its own, and a
     // shut-down socket to end it when the deadline passes.
     std::mutex mutex;
-    std::condition_variable answered;
+    std::condition_variable finished;
     bool done = false;
-    int result = 1;
-    std::thread pinger([&] {
-        const int pinged = mysql_ping(m_mysql);
+    bool late = false;
+    std::thread caller([&] {
+        call();
         const std::lock_guard lock(mutex);
-        result = pinged;
         done = true;
-        answered.notify_one();
+        finished.notify_one();
     });
     {
         std::unique_lock lock(mutex);
-        if (!answered.wait_for(lock, std::chrono::milliseconds(m_pingDeadlineMs), [&done] { return done; })) {
+        if (!finished.wait_for(lock, deadline, [&done] { return done; })) {
+            // Decided here, once: an answer that comes after this point
+            // arrives on a socket being shut down, and counts for nothing.
+            late = true;
             lock.unlock();
             shutDownSocket();
         }
     }
-    pinger.join();
-    return result == 0;
+    caller.join();
+    return !late;
+}
+
+bool Connection::pingWithinDeadline()
+{
+    int result = 1;
+    const bool answered
+        = withinDeadline(std::chrono::milliseconds(m_pingDeadlineMs), [&] { result = mysql_ping(m_mysql); });
+    return answered && result == 0;
 }
 
 void Connection::open()
@@ -563,8 +643,7 @@ void Connection::close()
 void Connection::reconnect()
 {
     if (m_abandoned)
-        throw Error(ErrorCode::NotConnected, QStringLiteral("A conexão com o banco de dados não está aberta"),
-                    Error::Outcome::NotSent);
+        throw abandonedError();
     ++m_reconnects;
     openWithAfterConnect();
     if (m_onReconnect)
@@ -600,7 +679,11 @@ void Connection::ensureUsable(bool mayReconnect)
     if (!pingWithinDeadline()) {
         dropHandle();
         reconnect();
+        return;
     }
+    // An answered ping is use: the statements that follow at once (a save's
+    // quoted values, its read before the write) do not ping again.
+    m_sinceLastUse.start();
 }
 
 unsigned long Connection::threadId() const

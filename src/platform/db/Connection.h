@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,13 @@ public:
     const QList<ServerAddress> &otherServers() const { return m_otherServers; }
     // "host:port" of the server the open connection reached (empty when closed).
     QString serverInUse() const;
+    // The same as an address, with its port (empty when closed).
+    ServerAddress addressInUse() const { return m_mysql ? m_serverInUse : ServerAddress{}; }
+    // A new connection, not open, to that one server alone, with this one's
+    // account, database, link protection, timeouts and pings, and without
+    // its after-connect hook: to ask a server this one has left what only
+    // that server knows (a session of its own).
+    std::unique_ptr<Connection> sibling(const ServerAddress &server) const;
     // "host:port" of the server the last opening tried last, reached or not
     // (the one a failed opening's error came from; empty before any opening).
     QString lastServerTried() const;
@@ -124,9 +132,10 @@ public:
     void close();
     bool isOpen() const { return m_mysql != nullptr; }
     // From any thread, for a program that leaves while another thread waits
-    // on this connection: the statement or ping in progress fails at once
-    // (a login in progress still runs to its connect timeout) and no
-    // statement opens the connection again until open().
+    // on this connection: the statement or ping in progress fails at once,
+    // an opening in progress tries no further server (a login in progress
+    // still runs to its connect timeout) and no statement opens the
+    // connection again until open().
     void abandon();
 
     // A complete SQL string literal for this connection: the text escaped
@@ -177,6 +186,9 @@ private:
     // cannot or the server is a cluster node not ready for statements.
     st_mysql *connectTo(const ServerAddress &server);
     void applyTlsOptions(st_mysql *handle) const;
+    // Throws unless a read that waits for the cluster completes on this
+    // node: only a node of the primary component can answer it.
+    void confirmInPrimaryComponent(st_mysql *handle);
     // connectHandle, then the after-connect hook.
     void openWithAfterConnect();
     void dropHandle();
@@ -192,6 +204,12 @@ private:
     // mysql_ping bounded by m_pingDeadlineMs: false when the server did not
     // answer in time or the link is broken.
     bool pingWithinDeadline();
+    // Runs `call` (which must not throw) on a thread of its own and shuts
+    // the link down when it has not returned by the deadline: false then,
+    // whatever the call got afterwards.
+    bool withinDeadline(std::chrono::milliseconds deadline, const std::function<void()> &call);
+    void forgetLinkSocket();
+    static Error abandonedError();
     // Wakes a thread blocked on the open handle's socket.
     void shutDownSocket();
     void reconnect();
@@ -241,9 +259,12 @@ private:
     bool m_wroteInTransaction = false; // a write was sent since START TRANSACTION
     int m_reconnects = 0;
     QElapsedTimer m_sinceLastUse;
-    // The open handle's socket, for abandon() and the ping's deadline from
-    // another thread: -1 while there is none; changed under m_socketMutex.
-    // Wide enough for a Windows SOCKET as for a POSIX descriptor.
+    // A descriptor of our own for the open handle's socket, for abandon()
+    // and the deadlines from another thread: -1 while there is none; changed
+    // under m_socketMutex. Our own copy, because the client library closes
+    // its descriptor by itself inside a failed call, and that number may be
+    // another thread's file or socket before dropHandle() runs. Wide enough
+    // for a Windows SOCKET as for a POSIX descriptor.
     std::mutex m_socketMutex;
     long long m_linkSocket = -1;
     std::atomic<bool> m_abandoned = false;

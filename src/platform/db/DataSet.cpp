@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <QScopeGuard>
 
 namespace db {
@@ -437,13 +438,13 @@ QString DataSet::columnName(int column) const
     return QLatin1Char('`') + name + QLatin1Char('`');
 }
 
-QString DataSet::sqlValue(int column, const Value &value) const
+QString DataSet::sqlValue(int column, const Value &value, Connection &connection) const
 {
     const ColumnKind kind = m_kinds[static_cast<size_t>(column)];
     if (!value.has_value() || (isNumeric(kind) && value->trimmed().isEmpty()))
         return QStringLiteral("NULL");
     if (!isNumeric(kind))
-        return m_connection.quote(*value);
+        return connection.quote(*value);
     const QString number = numberLiteral(kind, *value);
     if (number.isEmpty())
         refuse(ErrorCode::InvalidValue, QStringLiteral("O valor \"%1\" do campo %2 não é um número.")
@@ -491,11 +492,14 @@ unsigned long long DataSet::send(CachedRow &row)
     // at once, so it goes on this same session.
     const QString largest
         = key >= 0 ? QStringLiteral("max(") + columnName(key) + QLatin1Char(')') : QStringLiteral("null");
-    const ResultSet before = m_connection.run(
-        QStringLiteral("select connection_id(), ") + largest + QStringLiteral(" from ") + m_table,
-        Connection::StatementKind::Read);
+    // Session numbers belong to one server: the server is named with them.
+    const ResultSet before = m_connection.run(QStringLiteral("select connection_id(), ") + largest
+                                                  + QStringLiteral(", concat(@@hostname, ':', @@port) from ") + m_table,
+                                              Connection::StatementKind::Read);
     row.sentBySession = before.rows.empty() ? 0 : before.rows[0][0].value_or(QString()).toULong();
     row.largestKeyBefore = before.rows.empty() ? Value() : before.rows[0][1];
+    row.sentToServer = before.rows.empty() ? QString() : before.rows[0][2].value_or(QString());
+    row.sentVia = m_connection.addressInUse();
 
     ResultSet result;
     try {
@@ -533,7 +537,7 @@ void DataSet::markWritten(CachedRow &row, unsigned long long insertId)
     row.outcomeUnknown = false;
 }
 
-QString DataSet::sentRowStatement(const CachedRow &row) const
+QString DataSet::sentRowStatement(const CachedRow &row, Connection &connection) const
 {
     // The row as it was sent: the values an insert set, or the new values of
     // an update at the row's key, compared as the server compares them.
@@ -542,7 +546,7 @@ QString DataSet::sentRowStatement(const CachedRow &row) const
     QStringList conditions;
     const auto same = [&](size_t c) {
         conditions << columnName(static_cast<int>(c)) + QStringLiteral(" <=> ")
-                + sqlValue(static_cast<int>(c), row.values[c]);
+                + sqlValue(static_cast<int>(c), row.values[c], connection);
     };
     if (row.change == Change::Inserted) {
         for (size_t c = 0; c < m_names.size(); ++c) {
@@ -551,7 +555,7 @@ QString DataSet::sentRowStatement(const CachedRow &row) const
         }
         // A generated key: only rows added after the sending can be this one.
         if (!row.assigned[k] && row.largestKeyBefore.has_value())
-            conditions << columnName(key) + QStringLiteral(" > ") + sqlValue(key, row.largestKeyBefore);
+            conditions << columnName(key) + QStringLiteral(" > ") + sqlValue(key, row.largestKeyBefore, connection);
     } else {
         same(k);
         for (size_t c = 0; c < m_names.size(); ++c) {
@@ -566,20 +570,20 @@ QString DataSet::sentRowStatement(const CachedRow &row) const
         + QStringLiteral(" limit 1");
 }
 
-void DataSet::waitForSession(unsigned long session)
+void DataSet::waitForSession(Connection &connection, unsigned long session)
 {
     if (session == 0)
         return;
     QElapsedTimer waiting;
     waiting.start();
     for (;;) {
-        const ResultSet found = m_connection.run(
+        const ResultSet found = connection.run(
             QStringLiteral("select count(*) from information_schema.processlist where id=") + QString::number(session),
             Connection::StatementKind::Read);
-        // Session numbers only grow while the server runs: a number not
-        // above the sender's means the server started again, and the
-        // sender's session ended with it.
-        if (m_connection.threadId() <= session)
+        // Session numbers only grow while a server runs: on the sender's
+        // server, a number not above the sender's means it started again,
+        // and the sender's session ended with it.
+        if (connection.threadId() <= session)
             return;
         if (found.rows.empty() || found.rows[0][0].value_or(QString()) == QLatin1String("0"))
             return;
@@ -593,22 +597,73 @@ void DataSet::waitForSession(unsigned long session)
     }
 }
 
+namespace {
+
+// The name a server gives itself, as send() records it with a session.
+QString serverName(Connection &connection)
+{
+    const ResultSet name
+        = connection.run(QStringLiteral("select concat(@@hostname, ':', @@port)"), Connection::StatementKind::Read);
+    return name.rows.empty() ? QString() : name.rows[0][0].value_or(QString());
+}
+
+[[noreturn]] void cannotCheck(const Error *cause)
+{
+    QString text = QStringLiteral("A conexão com o banco de dados caiu durante a gravação e ainda não foi possível "
+                                  "conferir se ela foi concluída. Nada foi enviado de novo: pressione Salvar para "
+                                  "conferir quando a conexão voltar.");
+    if (cause)
+        text += QStringLiteral("\n\n(") + QString::number(cause->number()) + QStringLiteral(": ") + cause->text()
+            + QLatin1Char(')');
+    throw Error(ErrorCode::LostSaveUnknown, text, Error::Outcome::Unknown, cause ? cause->statement() : QString());
+}
+
+} // namespace
+
+ResultSet DataSet::lookOnSender(const CachedRow &row, Connection &connection)
+{
+    waitForSession(connection, row.sentBySession);
+    return connection.run(connection.causalRead(sentRowStatement(row, connection)), Connection::StatementKind::Read);
+}
+
 bool DataSet::settle(CachedRow &row)
 {
     row.outcomeUnknown = true;
+    // Only what can prove it decides: the server that ran the sending
+    // session, once that session has ended (found there or not, the answer
+    // holds); else, on a cluster, the row found on this node once it has
+    // applied everything the cluster committed. Not found on another node
+    // proves nothing: the sender may still be running the statement.
     ResultSet found;
     try {
-        waitForSession(row.sentBySession);
-        found = m_connection.run(sentRowStatement(row), Connection::StatementKind::Read);
+        // Asked first: it opens the connection again when the loss dropped it.
+        const QString here = serverName(m_connection);
+        if (m_connection.addressInUse() == row.sentVia && here == row.sentToServer) {
+            found = lookOnSender(row, m_connection);
+        } else {
+            bool asked = false;
+            try {
+                const std::unique_ptr<Connection> sender = m_connection.sibling(row.sentVia);
+                sender->open();
+                if (serverName(*sender) == row.sentToServer) {
+                    found = lookOnSender(row, *sender);
+                    asked = true;
+                }
+            } catch (const Error &error) {
+                if (error.number() == ErrorCode::LostSaveUnknown)
+                    throw;
+                // Unreachable or refusing: the cluster may still know.
+            }
+            if (!asked && m_connection.isClusterNode())
+                found = m_connection.run(m_connection.causalRead(sentRowStatement(row, m_connection)),
+                                         Connection::StatementKind::Read);
+            if (!asked && found.rows.empty())
+                cannotCheck(nullptr);
+        }
     } catch (const Error &error) {
         if (error.number() == ErrorCode::LostSaveUnknown)
             throw;
-        throw Error(ErrorCode::LostSaveUnknown,
-                    QStringLiteral("A conexão com o banco de dados caiu durante a gravação e ainda não foi possível "
-                                   "conferir se ela foi concluída. Nada foi enviado de novo: pressione Salvar para "
-                                   "conferir quando a conexão voltar.\n\n(")
-                        + QString::number(error.number()) + QStringLiteral(": ") + error.text() + QLatin1Char(')'),
-                    Error::Outcome::Unknown, error.statement());
+        cannotCheck(&error);
     }
     row.outcomeUnknown = false;
     if (found.rows.empty())

@@ -3,6 +3,7 @@
 #include "platform/db/EditMask.h"
 #include "platform/db/Field.h"
 #include "platform/db/ResultSet.h"
+#include "platform/db/ServerAddress.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,15 +37,19 @@ class Query;
 // opening again discards what was not written.
 //
 // A write whose reply is lost (the connection broke while the server may have
-// run it) is never sent again blindly. The data set waits until the server
-// has finished with the session that sent it, then looks for the row: by its
-// key, or, for a key the database generates, among the rows added since the
-// sending, with every value that was sent. Found, the row counts as written
-// (foundWrittenAfterLoss()) and takes its key; not found, it stays in the
-// cache and applyUpdates() throws ErrorCode::LostSaveNotWritten, so the user
-// hears of it before the next save sends it again. When the answer cannot be
-// had (the server is still unreachable), it throws ErrorCode::LostSaveUnknown
-// and the next applyUpdates() looks again before it sends anything.
+// run it) is never sent again blindly. The data set asks the server that ran
+// the sending session (on a connection of its own when the connection has
+// moved to another server meanwhile), waits there until that session has
+// ended, then looks for the row: by its key, or, for a key the database
+// generates, among the rows added since the sending, with every value that
+// was sent. Found, the row counts as written (foundWrittenAfterLoss()) and
+// takes its key; not found, it stays in the cache and applyUpdates() throws
+// ErrorCode::LostSaveNotWritten, so the user hears of it before the next save
+// sends it again. When that server cannot be asked, a cluster node may still
+// find the row once it has applied what the cluster committed (found proves
+// it; not found proves nothing). When the answer cannot be had, it throws
+// ErrorCode::LostSaveUnknown and the next applyUpdates() looks again before
+// it sends anything.
 //
 // Signals follow the suite's data sources: dataChanged on opening, on every
 // move, every state change (edit, insert, post, cancel) and every field
@@ -208,6 +213,10 @@ private:
         // and the largest key before it (to find a generated key again).
         unsigned long sentBySession = 0;
         Value largestKeyBefore {};
+        // Which server ran that session: the address the connection used
+        // and the name the server gives itself (host:port).
+        ServerAddress sentVia {};
+        QString sentToServer {};
         bool outcomeUnknown = false; // its reply was lost and nobody has looked yet
     };
 
@@ -217,17 +226,22 @@ private:
     void setState(State state);
     void queryClosed();
     void checkValues(const CachedRow &row) const;
-    QString sqlValue(int column, const Value &value) const;
+    QString sqlValue(int column, const Value &value) const { return sqlValue(column, value, m_connection); }
+    // For a statement sent on `connection` (its own escaping rules).
+    QString sqlValue(int column, const Value &value, Connection &connection) const;
     QString columnName(int column) const;
     QString insertStatement(const CachedRow &row) const;
     QString updateStatement(const CachedRow &row) const;
-    QString sentRowStatement(const CachedRow &row) const;
+    QString sentRowStatement(const CachedRow &row, Connection &connection) const;
     unsigned long long send(CachedRow &row);
     void markWritten(CachedRow &row, unsigned long long insertId);
     void writeEach();
     void writeInTransaction(const std::function<void()> &together);
     bool settle(CachedRow &row);
-    void waitForSession(unsigned long session);
+    // The row as sent, looked for on the server that ran its session
+    // (`connection` is on it) once that session has ended.
+    ResultSet lookOnSender(const CachedRow &row, Connection &connection);
+    void waitForSession(Connection &connection, unsigned long session);
 
     Connection &m_connection;
     Query *m_query;

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace workstation {
 
@@ -80,10 +82,12 @@ bool looksSecret(const QString &key)
 }
 
 // Whether a "section/key" is taken exactly as written: it goes to the server
-// or into a cipher byte for byte.
+// or into a cipher byte for byte, or (the list of servers) QSettings would
+// cut it at a ';' without a word.
 bool takenAsWritten(const QString &key)
 {
-    return key == QLatin1String("database/user") || holdsSecret(key) || looksSecret(key);
+    return key == QLatin1String("database/user") || key == QLatin1String("database/hosts") || holdsSecret(key)
+        || looksSecret(key);
 }
 
 // Calls visit(key, value, index) for each "key=value" line of an INI text:
@@ -418,34 +422,86 @@ QString Settings::databaseSocket() const
     return value(QStringLiteral("database/socket"));
 }
 
+namespace {
+
+// A host name as the name service takes it (letters, digits, '-', '_' in
+// dot-separated labels), or a dotted IPv4 address with its four numbers.
+// A name made of numbers alone is an address written wrongly
+// ("10.0.0.2.3307"), never a name to look up at every opening.
+bool isHostNameOrIpv4(const QString &host)
+{
+    static const QRegularExpression ipv4(QStringLiteral(R"(^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$)"));
+    static const QRegularExpression label(QStringLiteral(R"(^[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?$)"));
+    static const QRegularExpression digitsAndDots(QStringLiteral(R"(^[0-9.]+$)"));
+    if (host.size() > 253)
+        return false;
+    if (digitsAndDots.match(host).hasMatch()) {
+        const QRegularExpressionMatch numbers = ipv4.match(host);
+        if (!numbers.hasMatch())
+            return false;
+        for (int i = 1; i <= 4; ++i) {
+            if (numbers.captured(i).toUInt() > 255)
+                return false;
+        }
+        return true;
+    }
+    const QStringList labels = host.split(QLatin1Char('.'));
+    static const QRegularExpression digits(QStringLiteral(R"(^[0-9]+$)"));
+    if (digits.match(labels.last()).hasMatch())
+        return false;
+    return std::all_of(labels.cbegin(), labels.cend(),
+                       [](const QString &part) { return label.match(part).hasMatch(); });
+}
+
+bool isIpv6(const QString &host)
+{
+    return host.contains(QLatin1Char(':')) && QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+// One server of the list: name[:port], [IPv6 address][:port], or a bare
+// IPv6 address (no port); nothing when the text is none of these.
+std::optional<db::ServerAddress> serverWritten(const QString &entry)
+{
+    static const QRegularExpression bracketed(QStringLiteral(R"(^\[([^\]]*)\](?::(\d{1,5}))?$)"));
+    static const QRegularExpression named(QStringLiteral(R"(^([^:\[\]]+)(?::(\d{1,5}))?$)"));
+    QRegularExpressionMatch parts = bracketed.match(entry);
+    if (parts.hasMatch()) {
+        if (!isIpv6(parts.captured(1)))
+            return std::nullopt;
+    } else if (isIpv6(entry)) {
+        return db::ServerAddress{entry, 0};
+    } else {
+        parts = named.match(entry);
+        if (!parts.hasMatch() || !isHostNameOrIpv4(parts.captured(1)))
+            return std::nullopt;
+    }
+    const unsigned port = parts.captured(2).toUInt();
+    if (parts.hasCaptured(2) && (port < 1 || port > 65535))
+        return std::nullopt;
+    return db::ServerAddress{parts.captured(1), port};
+}
+
+} // namespace
+
 QList<db::ServerAddress> Settings::databaseHosts() const
 {
-    // name[:port], [IPv6 address][:port], or a bare IPv6 address (no port).
-    static const QRegularExpression withPort(QStringLiteral(R"(^(?:\[([^\]\s]+)\]|([^\s:\[\]]+))(?::(\d{1,5}))?$)"));
-    static const QRegularExpression bareIpv6(QStringLiteral(R"(^[0-9A-Fa-f]*:[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*$)"));
     const QString key = QStringLiteral("database/hosts");
-    const auto refuse = [&] {
-        return InvalidSetting(key, fileOf(key),
-                              QStringLiteral("uma lista de servidores separados por vírgula, cada um um nome ou "
-                                             "endereço com :porta opcional (de 1 a 65535)"));
-    };
     QList<db::ServerAddress> servers;
+    // Read as written: a ';' is no comment here, so that "a;b" is refused
+    // instead of losing b without a word.
     const QStringList entries = value(key).split(QLatin1Char(','));
     for (const QString &written : entries) {
         const QString entry = written.trimmed();
         if (entry.isEmpty())
             continue;
-        if (bareIpv6.match(entry).hasMatch()) {
-            servers.append({entry, 0});
-            continue;
-        }
-        const QRegularExpressionMatch parts = withPort.match(entry);
-        if (!parts.hasMatch())
-            throw refuse();
-        const unsigned port = parts.captured(3).toUInt();
-        if (parts.hasCaptured(3) && (port < 1 || port > 65535))
-            throw refuse();
-        servers.append({parts.hasCaptured(1) ? parts.captured(1) : parts.captured(2), port});
+        const std::optional<db::ServerAddress> server = serverWritten(entry);
+        if (!server)
+            throw InvalidSetting(key, fileOf(key),
+                                 QStringLiteral("uma lista de servidores separados por vírgula, cada um um nome ou "
+                                                "endereço com :porta opcional (de 1 a 65535); \"%1\" não é um "
+                                                "servidor")
+                                     .arg(entry));
+        servers.append(*server);
     }
     return servers;
 }

@@ -8,7 +8,11 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <thread>
 #include <memory>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -558,6 +562,108 @@ private Q_SLOTS:
         QCOMPARE(viaRun(*station), QStringLiteral("rows:%1:%1").arg(Rows));
         QVERIFY2(waited.elapsed() < 2500, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(station->serverInUse(), QStringLiteral("127.0.0.1:%1").arg(TestDatabase::port()));
+    }
+
+    // An answered ping is use of the connection: a save after a pause (its
+    // quoted values, its statement) pings once, not before each call.
+    void anAnsweredPingCountsAsUse()
+    {
+        connection().setPingAfterIdleMs(1000);
+        QTest::qWait(1100);
+        m_proxy->startConversation();
+        QStringList values;
+        for (const QString &text : {u"um"_s, u"dois"_s, u"três"_s, u"quatro"_s, u"cinco"_s})
+            values << connection().quote(text);
+        connection().run(u"INSERT INTO linhas VALUES (100, CONCAT_WS(' ', "_s + values.join(u", "_s) + u"))"_s,
+                         Kind::Write);
+        QStringList commands;
+        for (const FaultProxy::Exchange &exchange : m_proxy->conversation())
+            commands << (exchange.command.startsWith('\x0e') ? u"ping"_s : u"statement"_s);
+        QCOMPARE(commands, (QStringList{u"ping"_s, u"statement"_s}));
+        QCOMPARE(m_db->scalar(u"SELECT texto FROM linhas WHERE id = 100"_s), u"um dois três quatro cinco"_s);
+    }
+
+    // A ping answered right at its deadline: the link was shut down at the
+    // deadline, so the ping failed whatever it heard afterwards, and the
+    // statement goes to a new connection. Never a write told "unknown"
+    // that was not sent. The answers come around the deadline, a little
+    // before and a little after, many times over.
+    void aPingAnsweredAtItsDeadlineIsAFailedPing()
+    {
+        constexpr int DeadlineMs = 30;
+        constexpr int Writes = 150;
+        connection().setPingAfterIdleMs(0);
+        connection().setPingDeadlineMs(DeadlineMs);
+        QStringList failures;
+        for (int i = 0; i < Writes; ++i) {
+            m_proxy->delayReplies(DeadlineMs - 2 + i % 4);
+            try {
+                connection().run(u"INSERT INTO linhas VALUES (%1, 'na hora')"_s.arg(1000 + i), Kind::Write);
+            } catch (const db::Error &error) {
+                failures << QString::number(i) + u": "_s + error.userMessage();
+            }
+        }
+        m_proxy->delayReplies(0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM linhas WHERE id >= 1000"_s), QString::number(Writes));
+    }
+
+    // A server that goes silent right after the login (a node that hangs):
+    // the questions an opening asks a server of a list are bounded by the
+    // connect timeout, as the login is, and the opening goes on to the
+    // next server instead of waiting out the read timeout.
+    void aServerSilentAfterTheLoginCostsTheConnectTimeout()
+    {
+        constexpr unsigned ConnectSeconds = 2;
+        FaultProxy hanging;
+        hanging.silenceAfterLogin();
+        db::Connection opening;
+        TestDatabase::configure(opening, m_db->name());
+        opening.setPort(hanging.port());
+        opening.setOtherServers({{u"127.0.0.1"_s, TestDatabase::port()}});
+        opening.setTimeouts(ConnectSeconds, 30, 30);
+        QElapsedTimer waited;
+        waited.start();
+        opening.open();
+        QVERIFY2(waited.elapsed() < ConnectSeconds * 1000 + 5000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(opening.serverInUse(), u"127.0.0.1:"_s + QString::number(TestDatabase::port()));
+        QCOMPARE(opening.run(u"SELECT COUNT(*) FROM linhas"_s, Kind::Read).rows[0][0].value_or(QString()),
+                 QString::number(Rows));
+    }
+
+    // abandon() from another thread while an opening goes through its list:
+    // the login in progress ends at its connect timeout and no further
+    // server is tried; the connection stays closed.
+    void abandonDuringAnOpeningStopsIt()
+    {
+        constexpr unsigned ConnectSeconds = 2;
+        FaultProxy silent;
+        silent.silence();
+        FaultProxy alsoSilent;
+        alsoSilent.silence();
+        db::Connection opening;
+        TestDatabase::configure(opening, m_db->name());
+        opening.setPort(silent.port());
+        opening.setOtherServers(
+            {{u"127.0.0.1"_s, alsoSilent.port()}, {u"127.0.0.1"_s, TestDatabase::port()}});
+        opening.setTimeouts(ConnectSeconds, 30, 30);
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<unsigned> failure;
+        std::thread opener([&] {
+            try {
+                opening.open();
+            } catch (const db::Error &error) {
+                failure = error.number();
+            }
+        });
+        QTest::qWait(300);
+        opening.abandon();
+        opener.join();
+        QVERIFY(failure.has_value());
+        QVERIFY(!opening.isOpen());
+        QVERIFY2(waited.elapsed() < 2 * ConnectSeconds * 1000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(opening.lastServerTried(), opening.server() + u':' + QString::number(silent.port()));
     }
 };
 

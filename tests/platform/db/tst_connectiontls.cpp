@@ -512,6 +512,41 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(u"Confira o nome do servidor em sys.txt"_s), qPrintable(shown));
         }
     }
+
+    // A server of database/hosts passed over for the next one: the support
+    // log's line about it names database/hosts too, not sys.txt.
+    void aServerOfTheListPassedOverIsBlamedWhereItWasWritten()
+    {
+        TestDatabase database(u"tls"_s);
+        OtherNameRelay relay(TestDatabase::port());
+        unsigned downPort = 0;
+        unsigned alsoDownPort = 0;
+        {
+            // Both held at once: two different ports where nothing listens afterwards.
+            QTcpServer first;
+            QTcpServer second;
+            QVERIFY(first.listen(QHostAddress::LocalHost) && second.listen(QHostAddress::LocalHost));
+            downPort = first.serverPort();
+            alsoDownPort = second.serverPort();
+        }
+        const QString relayed = u"127.0.0.2:"_s + QString::number(relay.port());
+        TestWorkstation station;
+        station.writeSettings({{u"database/ssl"_s, u"verify-identity"_s}, {u"database/sslCa"_s, tlsFile(u"ca.pem"_s)},
+                               {u"database/port"_s, QString::number(downPort)},
+                               {u"database/hosts"_s, relayed + u", 127.0.0.1:"_s + QString::number(alsoDownPort)}});
+        station.pointAt(database.name());
+        const workstation::SupportLog log(workstation::SupportLog::defaultFilePath(), {}, {});
+        dialogs::TestSeam seam;
+        TfrmOrdemProducao principal;
+
+        QVERIFY(!principal.FormCreate());
+        QFile logFile(workstation::SupportLog::defaultFilePath());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(logged.contains(u"O servidor "_s + relayed + u" não pôde ser usado ("_s), qPrintable(logged));
+        QVERIFY2(logged.contains(u"servidor "_s + relayed + u" indicado em \"database/hosts\""_s), qPrintable(logged));
+        QVERIFY2(!logged.contains(u"indicado em sys.txt"_s), qPrintable(logged));
+    }
 };
 
 QTEST_MAIN(TestConnectionTls)

@@ -1,3 +1,5 @@
+#include "support/FaultProxy.h"
+#include "support/GaleraNodes.h"
 #include "support/LostReply.h"
 #include "support/TestDatabase.h"
 
@@ -435,6 +437,62 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(count), QStringLiteral("1"));
         QCOMPARE(dataSet->fieldByName(QStringLiteral("codfornec")).asString(),
                  m_db->scalar(QStringLiteral("select codfornec from cadfornec where fornecedor='OFICINA TARDIA'")));
+    }
+
+    // A save whose reply was lost, on a cluster node that then cannot be
+    // reached: the connection goes on on another node, which has not applied
+    // the row yet. Not finding it there proves nothing (a "not written" would
+    // have the next Salvar write it twice): the outcome is decided by the
+    // row found once the node has applied what the cluster committed.
+    void aLostSaveIsDecidedOnAnotherNodeOnlyByWhatProvesIt()
+    {
+        if (galera::clusterDir().isEmpty())
+            QSKIP("no test cluster: scripts/test.sh starts one (scripts/galera.sh) and sets ORDEM_TEST_GALERA_DIR");
+        TestDatabase cluster(QStringLiteral("lostsave"), galera::nodePort(1));
+        cluster.exec(data::schema::AddTipoFornec);
+        FaultProxy toNode1(galera::nodePort(1));
+        db::Connection connection;
+        TestDatabase::configure(connection, cluster.name(), toNode1.port());
+        connection.setOtherServers({{QStringLiteral("127.0.0.1"), galera::nodePort(2)}});
+        // An unreachable node costs two seconds; no ping between the statements.
+        connection.setTimeouts(2, 20, 20);
+        connection.setPingAfterIdleMs(24 * 60 * 60 * 1000);
+        connection.open();
+        QVERIFY(connection.isClusterNode());
+        db::DataSet dataSet(connection, nullptr, QStringLiteral("cadfornec"));
+        dataSet.setUpdateTable(QStringLiteral("cadfornec"), QStringLiteral("codfornec"));
+        dataSet.setSql(QStringLiteral("select * from cadfornec where tipofornec='O'"));
+        dataSet.open();
+        dataSet.append();
+        dataSet.setValue(QStringLiteral("fornecedor"), QStringLiteral("OFICINA DO NO 1"));
+        dataSet.setValue(QStringLiteral("tipofornec"), QStringLiteral("O"));
+
+        // Node 1 commits the insert (the data set's second statement, after
+        // its read of the session and the largest key) and its reply never
+        // comes: node 1 is silent from then on. Node 2 applies the insert
+        // only when its lock ends, 6 s from now.
+        toNode1.silenceAfterCut();
+        toNode1.startConversation({{2, FaultProxy::Direction::ToClient, 0}});
+        int found = -1;
+        QString outcome = QStringLiteral("written");
+        {
+            const galera::LaggingNode lagging(2, 6);
+            try {
+                dataSet.applyUpdates();
+                found = dataSet.foundWrittenAfterLoss();
+            } catch (const db::Error &error) {
+                outcome = QString::number(error.number()) + QStringLiteral(": ") + error.userMessage();
+            }
+        }
+        QCOMPARE(toNode1.cutsMade(), 1);
+        QCOMPARE(outcome, QStringLiteral("written"));
+        QCOMPARE(found, 1);
+        QVERIFY(!dataSet.updatesPending());
+        const QString where = QStringLiteral(" from %1.cadfornec where fornecedor='OFICINA DO NO 1'").arg(cluster.name());
+        QCOMPARE(galera::sql(2, QStringLiteral("set session wsrep_sync_wait=1; select count(*)") + where),
+                 QStringLiteral("1"));
+        QCOMPARE(dataSet.fieldByName(QStringLiteral("codfornec")).asString(),
+                 galera::sql(2, QStringLiteral("set session wsrep_sync_wait=1; select codfornec") + where));
     }
 
     void signalsFollowEveryMoveStateAndFieldChange()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -274,12 +275,27 @@ private Q_SLOTS:
             << u" 10.0.0.2:3307 ,, banco3 "_s << u"10.0.0.2|3307, banco3|0"_s;
         QTest::newRow("IPv6 in brackets with a port, and bare") << u"[fd00::2]:3307,fd00::3"_s
                                                                 << u"fd00::2|3307, fd00::3|0"_s;
-        QTest::newRow("a port 0") << u"banco2:0"_s << u"refused"_s;
-        QTest::newRow("a port beyond 65535") << u"banco2:65536"_s << u"refused"_s;
-        QTest::newRow("a port in words") << u"banco2:porta"_s << u"refused"_s;
-        QTest::newRow("a port without a host") << u":3307"_s << u"refused"_s;
-        QTest::newRow("two names without a comma") << u"banco2 banco3"_s << u"refused"_s;
-        QTest::newRow("an unclosed bracket") << u"[fd00::2:3307"_s << u"refused"_s;
+        QTest::newRow("names with dots, dashes, a port; loopback forms")
+            << u"db-1.oficina.local:3307, 127.0.0.1:3307, [::1]:3308, localhost"_s
+            << u"db-1.oficina.local|3307, 127.0.0.1|3307, ::1|3308, localhost|0"_s;
+        QTest::newRow("a port 0") << u"banco2:0"_s << u"refused banco2:0"_s;
+        QTest::newRow("a port beyond 65535") << u"banco2:65536"_s << u"refused banco2:65536"_s;
+        QTest::newRow("a port in words") << u"banco2:porta"_s << u"refused banco2:porta"_s;
+        QTest::newRow("a port without a host") << u":3307"_s << u"refused :3307"_s;
+        QTest::newRow("two names without a comma") << u"banco2 banco3"_s << u"refused banco2 banco3"_s;
+        QTest::newRow("an unclosed bracket") << u"[fd00::2:3307"_s << u"refused [fd00::2:3307"_s;
+        // The settings reader takes ';' as a comment: the second server
+        // would be dropped without a word.
+        QTest::newRow("';' between servers") << u"10.0.0.2;10.0.0.3"_s << u"refused 10.0.0.2;10.0.0.3"_s;
+        QTest::newRow("a comment after the list") << u"10.0.0.2 ; reserva"_s << u"refused 10.0.0.2 ; reserva"_s;
+        // Not an IPv6 address "db1:3306:" with port 0.
+        QTest::newRow("a trailing colon") << u"10.0.0.2, db1:3306:"_s << u"refused db1:3306:"_s;
+        // Not a host name looked up at every opening.
+        QTest::newRow("a port after a dot") << u"10.0.0.2.3307"_s << u"refused 10.0.0.2.3307"_s;
+        QTest::newRow("an address beyond 255") << u"10.0.0.256"_s << u"refused 10.0.0.256"_s;
+        QTest::newRow("three numbers") << u"10.0.2:3307"_s << u"refused 10.0.2:3307"_s;
+        QTest::newRow("brackets around a name") << u"[banco2]:3307"_s << u"refused [banco2]:3307"_s;
+        QTest::newRow("a quoted list") << u"\"banco2,banco3\""_s << u"refused \"banco2"_s;
     }
 
     void theOtherServersAreReadInOrderOrRefused()
@@ -295,7 +311,11 @@ private Q_SLOTS:
         } catch (const workstation::InvalidSetting &invalid) {
             QVERIFY2(invalid.message().contains(u"\"database/hosts\""_s) && invalid.message().contains(u"65535"_s),
                      qPrintable(invalid.message()));
-            read.append(u"refused"_s);
+            // The server it could not read, named as written.
+            static const QRegularExpression named(u"65535\\); \"(.*)\" não é um servidor"_s);
+            const QRegularExpressionMatch entry = named.match(invalid.message());
+            QVERIFY2(entry.hasMatch(), qPrintable(invalid.message()));
+            read.append(u"refused "_s + entry.captured(1));
         }
         QCOMPARE(read.join(u", "_s), expected);
     }
