@@ -6,12 +6,13 @@
 # and UndefinedBehaviorSanitizer, and, as root, the Debian package's cycle
 # (tests/packaging/package-cycle.sh). Exits non-zero when anything failed.
 #
-# Then the Windows build, cross-compiled (scripts/package-windows.sh), its
-# test programs and its installer end to end under wine (tests/windows/).
+# With --windows, then the Windows build, cross-compiled
+# (scripts/package-windows.sh), its test programs and its installer end to
+# end under wine (tests/windows/).
 #
-#   scripts/test.sh                  every build
+#   scripts/test.sh                  the normal and the sanitizer builds
 #   scripts/test.sh --quick          the normal build only
-#   scripts/test.sh --no-windows     all but the Windows build
+#   scripts/test.sh --windows        also the Windows build under wine
 #   scripts/test.sh -- -R startup    extra arguments go to ctest (the
 #                                    Debian package and Windows skipped)
 set -euo pipefail
@@ -20,14 +21,14 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
 
 quick=0
-windows=1
+windows=0
 ctest_args=()
 while (($#)); do
     case "$1" in
-    --quick) quick=1; windows=0 ;;
-    --no-windows) windows=0 ;;
+    --quick) quick=1 ;;
+    --windows) windows=1 ;;
     --) shift; ctest_args=("$@"); break ;;
-    *) echo "usage: scripts/test.sh [--quick] [--no-windows] [-- ctest arguments]" >&2; exit 2 ;;
+    *) echo "usage: scripts/test.sh [--quick] [--windows] [-- ctest arguments]" >&2; exit 2 ;;
     esac
     shift
 done
