@@ -42,9 +42,10 @@ mkdir -p "$stage"
 # so that --diagnostico prints where it was typed).
 cp "$build/ordem-producao.exe" "$stage/"
 cp "$build/ordem-producao-console.exe" "$stage/ordem-producao.com"
-for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6SerialPort libmariadb libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6SerialPort libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do
     cp "$sdk/bin/$dll.dll" "$stage/"
 done
+cp "$sdk/lib/mariadb/libmariadb.dll" "$stage/"
 copy_plugin() { # kind name
     mkdir -p "$stage/plugins/$1"
     cp "$sdk/plugins/$1/$2.dll" "$stage/plugins/$1/"

@@ -20,8 +20,9 @@ source "$here/wine.sh"
 wine_prefix "$build/wine-tests"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 export WINEPATH
-WINEPATH="$(windows_path "$sdk/bin")"
-export QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH QT_LOGGING_RULES="qt.qpa.*=false"
+WINEPATH="$(windows_path "$sdk/bin");$(windows_path "$sdk/lib/mariadb")"
+# Qt for Windows has no offscreen platform: the minimal one draws nowhere too.
+export QT_QPA_PLATFORM=minimal QT_PLUGIN_PATH QT_LOGGING_RULES="qt.qpa.*=false"
 QT_PLUGIN_PATH="$(windows_path "$sdk/plugins")"
 
 tests=("$@")
