@@ -1,5 +1,9 @@
 #include "platform/db/LoginMethods.h"
 
+#ifdef _WIN32
+// Connector/C's plugin header uses HANDLE without including what declares it.
+#include <windows.h>
+#endif
 #include <mysql.h>
 #include <errmsg.h>
 #include <mysql/plugin_auth.h>
