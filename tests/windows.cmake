@@ -27,7 +27,7 @@ ordem_add_test(tst_supportlog platform/workstation/tst_supportlog.cpp)
 ordem_add_test(tst_workstation_services platform/workstation/tst_workstation_services.cpp)
 ordem_add_test(tst_windowsworkstation platform/workstation/tst_windowsworkstation.cpp)
 ordem_add_test(tst_connection platform/db/tst_connection.cpp)
-ordem_add_test(tst_connectiontls platform/db/tst_connectiontls.cpp)
+# tst_connectiontls relays through POSIX sockets: not yet ported to Winsock.
 ordem_add_test(tst_widgets platform/widgets/tst_widgets.cpp)
 
 # The list tests/windows/run.sh runs.

@@ -206,12 +206,25 @@ private Q_SLOTS:
         }
     }
 
+    // Enter alone, or the next label's bar code read into the list (its
+    // digits would pick a department by its first letters, its Enter route
+    // the item): no department was chosen with the arrows, nothing written.
+    void enterWithNoDepartmentChosenWritesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Enter alone") << QString();
+        QTest::newRow("a code with leading zeros") << u"0001004"_s;
+        QTest::newRow("a code starting with a department's number") << u"0801"_s;
+    }
+
     void enterWithNoDepartmentChosenWritesNothing()
     {
+        QFETCH(QString, typed);
         fx().addVisit(1001, u"INICIADO"_s, 2, u"LIMPEZA"_s, true);
         bool stillOpen = false;
         routeItem([&](TfrmEncaminhamento *rota) {
             rota->ListBox1->setFocus();
+            QTest::keyClicks(rota->ListBox1, typed);
             QTest::keyClick(rota->ListBox1, Qt::Key_Return);
             stillOpen = rota->isVisible();
             rota->close();

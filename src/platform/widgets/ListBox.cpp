@@ -28,4 +28,8 @@ void ListBox::keyPressEvent(QKeyEvent *event)
     QListWidget::keyPressEvent(event);
 }
 
+void ListBox::keyboardSearch(const QString &)
+{
+}
+
 } // namespace widgets

@@ -454,8 +454,11 @@ private Q_SLOTS:
         db::Connection connection;
         TestDatabase::configure(connection, cluster.name(), toNode1.port());
         connection.setOtherServers({{QStringLiteral("127.0.0.1"), galera::nodePort(2)}});
-        // An unreachable node costs two seconds; no ping between the statements.
-        connection.setTimeouts(2, 20, 20);
+        // An opening trusts a node once a read that waits for the cluster
+        // completes there within the connect timeout: longer than node 2's
+        // lag below, or node 2 would be passed over too and the outcome
+        // could only be unknown. No ping between the statements.
+        connection.setTimeouts(10, 20, 20);
         connection.setPingAfterIdleMs(24 * 60 * 60 * 1000);
         connection.open();
         QVERIFY(connection.isClusterNode());
