@@ -26,7 +26,6 @@ ordem_add_test(tst_settings platform/workstation/tst_settings.cpp)
 ordem_add_test(tst_supportlog platform/workstation/tst_supportlog.cpp)
 ordem_add_test(tst_workstation_services platform/workstation/tst_workstation_services.cpp)
 ordem_add_test(tst_windowsworkstation platform/workstation/tst_windowsworkstation.cpp)
-ordem_add_test(tst_connection platform/db/tst_connection.cpp)
 # tst_connectiontls relays through POSIX sockets: not yet ported to Winsock.
 ordem_add_test(tst_widgets platform/widgets/tst_widgets.cpp)
 

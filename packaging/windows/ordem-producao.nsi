@@ -10,7 +10,8 @@
 ; ordem-producao.ini) and the workstation folder C:\bkp are the
 ; administrator's: upgrades and uninstalling leave them as they are.
 
-Unicode true
+; A 64-bit installer: it runs where the program runs (and under wine64 alone).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma

@@ -75,11 +75,18 @@ bool letWrite(const QString &path, Others who, QString &why)
 bool makeSymbolicLink(const QString &target, const QString &link, QString &why)
 {
     // Without the right to make links (or Developer Mode) Windows refuses.
-    if (CreateSymbolicLinkW(nativeName(link).c_str(), nativeName(target).c_str(),
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        return true;
-    why = lastError("CreateSymbolicLink");
-    return false;
+    if (!CreateSymbolicLinkW(nativeName(link).c_str(), nativeName(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        why = lastError("CreateSymbolicLink");
+        return false;
+    }
+    // Wine 8 answers success and makes nothing.
+    const DWORD attributes = GetFileAttributesW(nativeName(link).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        why = QStringLiteral("CreateSymbolicLink answered success but made no link (wine does so)");
+        return false;
+    }
+    return true;
 }
 
 bool makeHardLink(const QString &target, const QString &link, QString &why)

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 installer="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-out="$2"
+out="$(realpath -m "$2")"
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # shellcheck source=tests/acceptance/common.sh
 source "$repo_root/tests/acceptance/common.sh"

@@ -36,11 +36,15 @@ mkdir -p "$logs"
 for test in "${tests[@]}"; do
     [[ -n "$test" ]] || continue
     started=$SECONDS
-    if (cd "$build/tests" && timeout 600 "$WINE" "./$test.exe" >"$logs/$test.log" 2>&1); then
+    # Under wine a test's console output is lost: Qt Test writes its own file.
+    rm -f "$build/tests/$test.txt"
+    if (cd "$build/tests" && timeout 600 "$WINE" "./$test.exe" -o "$test.txt,txt" >"$logs/$test.wine.log" 2>&1); then
         passed=$((passed + 1))
+        mv -f "$build/tests/$test.txt" "$logs/$test.log" 2>/dev/null || true
         echo "wine: $test passed ($((SECONDS - started)) s)"
     else
         failed=$((failed + 1))
+        mv -f "$build/tests/$test.txt" "$logs/$test.log" 2>/dev/null || true
         echo "wine: $test FAILED ($((SECONDS - started)) s); its output:"
         grep -E '^(FAIL!|   Loc:|QWARN|QFATAL|SKIP)|Totals' "$logs/$test.log" | head -40 || tail -n 40 "$logs/$test.log"
     fi

@@ -8,11 +8,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Uses (and makes, when missing) the wine prefix in folder $1.
 wine_prefix() {
-    export WINEPREFIX="$1"
+    WINEPREFIX="$(realpath -m "$1")"
+    export WINEPREFIX
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
         mkdir -p "$WINEPREFIX"
-        timeout 300 "$WINE" wineboot --init >/dev/null 2>&1 || { echo "wine: wineboot failed" >&2; return 1; }
-        timeout 60 wineserver -w 2>/dev/null || true
+        # wineboot's own status says little (a service that failed to start
+        # on a busy machine): the prefix is there when its registry is.
+        timeout 300 "$WINE" wineboot --init >"$WINEPREFIX.wineboot.log" 2>&1 || true
+        timeout 120 wineserver -w 2>/dev/null || true
+        [[ -f "$WINEPREFIX/system.reg" ]] || { echo "wine: wineboot made no prefix (see $WINEPREFIX.wineboot.log)" >&2; return 1; }
     fi
 }
 

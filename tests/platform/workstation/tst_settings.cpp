@@ -397,7 +397,9 @@ private Q_SLOTS:
         }
         QCOMPARE(settings.databasePort(), 3307u);
         QCOMPARE(settings.fileOf(u"database/port"_s), systemFileOf(station));
-        const QString said = u"O arquivo de configurações do usuário "_s + user + u" foi ignorado: "_s + why + u'.';
+        // Named as the system writes paths (backslashes on Windows).
+        const QString said = u"O arquivo de configurações do usuário "_s + QDir::toNativeSeparators(user)
+            + u" foi ignorado: "_s + why + u'.';
         QCOMPARE(settings.ignoredFromFiles(), QStringList{said});
         // A required key the ignored file held is missing, and said why.
         QVERIFY(readThroughAccessor(settings, u"database/password1"_s).endsWith(u'\n' + said));
@@ -427,8 +429,8 @@ private Q_SLOTS:
 
         const workstation::Settings settings = workstation::Settings::current();
         QCOMPARE(settings.databasePort(), usersFile ? 3307u : 3306u);
-        const QString said = (usersFile ? u"O arquivo de configurações do usuário "_s + userFileOf(station)
-                                        : u"O arquivo de configurações "_s + systemFileOf(station))
+        const QString said = (usersFile ? u"O arquivo de configurações do usuário "_s + QDir::toNativeSeparators(userFileOf(station))
+                                        : u"O arquivo de configurações "_s + QDir::toNativeSeparators(systemFileOf(station)))
             + u" foi ignorado: tem mais de 1024 KiB."_s;
         QCOMPARE(settings.ignoredFromFiles(), QStringList{said});
         QVERIFY(readThroughAccessor(settings, u"database/password1"_s).endsWith(u'\n' + said));

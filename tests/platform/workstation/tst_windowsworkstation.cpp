@@ -111,7 +111,7 @@ private Q_SLOTS:
         TestWorkstation station;
         QCOMPARE(workstation::localPath(u"C:\\bkp\\sys.txt"_s), station.rootDir() + u"/bkp/sys.txt"_s);
         QCOMPARE(workstation::localPath(u"c:\\windows\\temp\\"_s).toLower(),
-                 (station.rootDir() + u"/windows/temp"_s).toLower());
+                 (station.rootDir() + u"/windows/temp/"_s).toLower());
         const QString windows = qEnvironmentVariable("SystemRoot");
         QCOMPARE(workstation::windowsDrive(), QDir::toNativeSeparators(windows.left(3)));
     }
