@@ -16,10 +16,11 @@ expect() { # expect DESCRIPTION ACTUAL WANTED
     echo "ok - $1"
 }
 
-# Waits until a window whose title contains $1 is shown (and focused).
+# Waits until a window whose title contains $1 is shown (and focused), for
+# up to $2 seconds (30 unless given).
 wait_window() {
     local id=""
-    for _ in $(seq 300); do
+    for _ in $(seq $((${2:-30} * 10))); do
         id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)" && [[ -n "$id" ]] && break
         sleep 0.1
     done
@@ -62,8 +63,9 @@ start_display() {
 # and route it to the next department, then close the station and the
 # main window with Esc. Each step is checked in the database.
 operator_walk() {
-    # Log in.
-    wait_window "Orvane"
+    # Log in. A program's first start may take longer (wine makes its
+    # caches then).
+    wait_window "Orvane" "${FIRST_WINDOW_SECONDS:-30}"
     shot login
     type_text "OPERADOR"; keys Return
     type_text "123"; keys Return

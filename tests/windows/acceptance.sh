@@ -63,7 +63,7 @@ start_program() {
     program_pid=$!
 }
 start_program
-operator_walk
+FIRST_WINDOW_SECONDS=180 operator_walk
 for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
 status=0
