@@ -39,6 +39,10 @@ wine_prefix "$out/wine"
 program_dir="$WINEPREFIX/drive_c/Program Files/Ordem de Produção"
 settings="$program_dir/ordem-producao.ini"
 
+# The display first: wine's session (its desktop) takes the display it
+# starts with, and the installer starts it.
+start_display "$out"
+
 # Installed silently, per machine, with the server and the database given
 # on the command line.
 timeout 300 "$WINE" "$installer" /S /SERVIDOR=127.0.0.1 "/BANCO=$database" >"$out/instalador.log" 2>&1 ||
@@ -56,7 +60,6 @@ echo "ok - three Start-menu entries"
 sed -i "s/^port=3306\r\?$/port=$ORDEM_TEST_DB_PORT/" "$settings"
 grep -q "^port=$ORDEM_TEST_DB_PORT" "$settings" || fail "the installed settings have no port line"
 
-start_display "$out"
 start_program() {
     (cd "$program_dir" && QT_LOGGING_RULES= exec "$WINE" "C:\\Program Files\\Ordem de Produção\\ordem-producao.exe") \
         >>"$out/programa.log" 2>&1 &
