@@ -442,8 +442,10 @@ private Q_SLOTS:
         dialogs::TestSeam seam; // no sys.txt: the start says so and ends
         QCOMPARE(executaPrograma({u"ordem-producao"_s}), 1);
         const QString logged = readAll(SupportLog::defaultFilePath());
-        QVERIFY2(logged.contains(u"| AVISO | O arquivo de configurações do usuário "_s + station.bkpDir()
-                                 + u"/ordem-producao.ini não pode mudar workstation/calculator"_s),
+        // The file named as the system writes paths (backslashes on Windows).
+        QVERIFY2(logged.contains(u"| AVISO | O arquivo de configurações do usuário "_s
+                                 + QDir::toNativeSeparators(station.bkpDir() + u"/ordem-producao.ini"_s)
+                                 + u" não pode mudar workstation/calculator"_s),
                  qPrintable(logged));
     }
 
