@@ -64,7 +64,7 @@ printf '[Paths]\r\nPrefix = .\r\nPlugins = plugins\r\nTranslations = translation
 find "$stage" \( -name '*.dll' -o -name '*.exe' -o -name '*.com' \) -exec ${triplet}-strip --strip-unneeded {} +
 
 cp config/ordem-producao.ini "$stage/"
-convert resources/icons/ordem-producao.png -define icon:auto-resize=64,48,32,16 "$stage/ordem-producao.ico"
+cp resources/icons/ordem-producao.ico "$stage/"
 bash packaging/windows/licences.sh "${ORDEM_WINDOWS_SOURCES:-$repo/../shared/windows}" "$stage/licencas"
 
 # The installer's File lines and the uninstaller's Delete lines, from what
