@@ -1,15 +1,8 @@
 # The Windows build's tests: the suites that touch the operating system
 # (settings and their trust, the support log, the workstation's paths and
-# services, the clock, the connection with and without TLS, the scale on a
-# COM port), cross-built and run under wine by tests/windows/run.sh against
-# the same private MariaDB server as the Linux tests.
-add_library(ordem_test_support STATIC
-    support/TestDatabase.cpp support/TestDatabase.h
-    support/TestWorkstation.cpp support/TestWorkstation.h
-    support/FileAccess.cpp support/FileAccess.h
-    support/FakeWorkstation.cpp support/FakeWorkstation.h
-    support/TestDesktop.cpp support/TestDesktop.h
-    support/TableText.cpp support/TableText.h)
+# services, the clock), cross-built and run under wine by tests/windows/run.sh
+# against the same private MariaDB server as the Linux tests.
+add_library(ordem_test_support STATIC ${ORDEM_PORTABLE_TEST_SUPPORT})
 target_include_directories(ordem_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(ordem_test_support PUBLIC ordemproducao_core Qt6::Test Qt6::Network)
 # Paths of the working copy as wine sees them (drive Z: is the root).
